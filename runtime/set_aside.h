@@ -15,11 +15,20 @@ struct AsideFile {
   QStringList companions;
 };
 
+struct Renamed {
+  QString from;
+  QString to;
+};
+
 // Renames every existing file of `files` to its name + "." + reason + "-<yyyyMMdd>-<HHmmss>" of
-// `when`, one suffix for them all, with "-2", "-3" … added while one of those names is taken:
-// nothing set aside earlier is overwritten. All or none: when a rename fails, the renames done
-// are undone. Returns the suffix, or an empty text when the files could not be set aside.
+// `when`, one suffix for them all, with "-2", "-3" … added while one of the names the files or
+// their companions would take is there, whether that file exists now or not: nothing set aside
+// earlier is overwritten or paired with a file it did not belong to. All or none: when a rename
+// fails, the renames done are undone. Returns the suffix, or an empty text when the files could
+// not be set aside. `renamed`, when given, receives what stands under its new name on return:
+// every rename on success; on failure those whose undo failed too, to be named to the user.
 QString set_aside(const std::vector<AsideFile>& files, const QString& reason,
-                  const QDateTime& when = QDateTime::currentDateTime());
+                  const QDateTime& when = QDateTime::currentDateTime(),
+                  std::vector<Renamed>* renamed = nullptr);
 
 }  // namespace rt
