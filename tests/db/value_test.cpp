@@ -29,7 +29,9 @@ TEST(ValueDateTime, ParsesTheStoredFormsAndRejectsOthers) {
     QTime t;
     const bool ok = db::Value::parse_datetime(QString::fromLatin1(c.text), d, t);
     EXPECT_EQ(ok, c.want != nullptr) << c.text;
-    if (ok && c.want) EXPECT_EQ(db::Value::datetime_text(d, t), c.want) << c.text;
+    if (ok && c.want) {
+      EXPECT_EQ(db::Value::datetime_text(d, t), c.want) << c.text;
+    }
     EXPECT_EQ(db::Value::parse_datetime(QString::fromLatin1(c.text)).isValid(), c.want != nullptr);
   }
 }

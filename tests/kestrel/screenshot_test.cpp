@@ -35,9 +35,11 @@ TEST(Screenshot, MainWindow) {
   for (QWidget* c : w.control) c->setObjectName(c->metaObject()->className());
   EXPECT_EQ(overlaps(w), std::vector<QString>{});
   // Every visible control lies inside the window.
-  for (QWidget* c : w.control)
-    if (!c->isHidden())
+  for (QWidget* c : w.control) {
+    if (!c->isHidden()) {
       EXPECT_TRUE(w.rect().contains(c->geometry())) << c->objectName().toStdString();
+    }
+  }
   EXPECT_TRUE(w.grab().save(test::screenshot_folder() + "kestrel_w_main.png"));
 }
 

@@ -84,8 +84,9 @@ TEST(QtDialogs, QuestionsShowChineseButtonsThatAnswerToTheirLetters) {
     EXPECT_EQ(seen.buttons, (QStringList{"否(&N)", "是(&Y)"}));
     EXPECT_EQ(seen.default_button, c.default_yes ? "是(&Y)" : "否(&N)");
     EXPECT_EQ(seen.window_title, "操作提示");
-    if (c.default_yes && c.key == Qt::Key_Return)
+    if (c.default_yes && c.key == Qt::Key_Return) {
       EXPECT_TRUE(seen.picture.save(test::screenshot_folder() + "question_box.png"));
+    }
   }
 }
 

@@ -100,7 +100,9 @@ TEST_P(ClauseListTest, FailingClause) {
   sqlca.set_fault_hook({});
   EXPECT_EQ(dialogs_.lines(), std::vector<QString>(c.boxes, "错误信息|版本升级失败-t!"));
   EXPECT_EQ(columns().join(' '), QString::fromUtf8(c.columns));
-  if (c.result) EXPECT_EQ(value("select b from t"), "7");  // the fill ran after the first clause
+  if (c.result) {
+    EXPECT_EQ(value("select b from t"), "7");  // the fill ran after the first clause
+  }
 }
 
 const ClauseCase kClauseCases[] = {
