@@ -47,7 +47,7 @@ TEST(Registry, ControlCharactersAreRefusedAndTheProfileStaysAsItWas) {
   test::TempProgramFolder dir;
   ASSERT_EQ(rt::registry_set(kKey, "DatabaseName", "velmo41"), 1);
   const QByteArray before = dir.read("../home/.odbc.ini");
-  for (const QString bad :
+  for (const QString& bad :
        {QStringLiteral("a\nDriver=evil.so"), QStringLiteral("\n[ODBC Data Sources]\nevil=x\n"),
         QStringLiteral("a\rb"), QStringLiteral("a\tb"), QStringLiteral("a\x01-b"),
         QStringLiteral("a\x7f-b"), QStringLiteral("a\u0085b"), QString(QChar(0)) + "b"}) {
