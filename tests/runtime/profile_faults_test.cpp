@@ -5,54 +5,20 @@
 
 #include <QDir>
 #include <QFile>
-#include <vector>
 
-#include "runtime/odbc_profile.h"
+#include "tests/runtime/salon_profile.h"
 #include "tests/support/child_process.h"
 #include "tests/support/full_disk_env.h"
 #include "tests/support/temp_program_folder.h"
 
 namespace {
 
-// A salon's profile: velmo41 of another folder among 303 data sources, with comments.
-QByteArray salon_profile() {
-  QByteArray list = "; data sources of this account\n[ODBC Data Sources]\n";
-  QByteArray sections;
-  for (int i = 0; i < 303; ++i) {
-    const QByteArray name = i == 0   ? QByteArray("velmo40")
-                            : i == 1 ? QByteArray("velmo41")
-                            : i == 2 ? QByteArray("payroll")
-                                     : "shop" + QByteArray::number(i);
-    list += name + " = Sybase SQL Anywhere 5.0\n";
-    sections += "\n# " + name + "\n[" + name + "]\nDriver=/salon/other/wod50t.dll\n" +
-                "DatabaseFile=/salon/other/" + name + ".db\nDatabaseName=" + name + "\n";
-  }
-  return list + sections;
-}
-
-// The profile after each step of the registration of velmo41 for `folder`.
-std::vector<QByteArray> registration_steps(const QByteArray& profile, const QByteArray& folder) {
-  const std::pair<QByteArray, QByteArray> values[] = {
-      {"Driver", folder + "wod50t.dll"},
-      {"Start", folder + "dbeng50.exe -Q"},
-      {"DatabaseFile", folder + "velmo41.db"},
-      {"DatabaseName", "velmo41"},
-      {"AutoStop", "yes"},
-      {"ServerName", ""},
-  };
-  std::vector<QByteArray> steps{profile};
-  for (const auto& [name, value] : values)
-    steps.push_back(rt::odbc_profile_set(steps.back(), "velmo41", name, value));
-  steps.push_back(rt::odbc_profile_set(steps.back(), "ODBC Data Sources", "velmo41",
-                                       "Sybase SQL Anywhere 5.0"));
-  return steps;
-}
-
 TEST(ProfileFaults, AFullDiskOrAKillLeavesAWholeProfile) {
   test::TempProgramFolder dir;
   const QString home = QDir::cleanPath(dir.path() + "../home");
-  const QByteArray before = salon_profile();
-  const std::vector<QByteArray> steps = registration_steps(before, QFile::encodeName(dir.path()));
+  const QByteArray before = test::salon_profile();
+  const std::vector<QByteArray> steps =
+      test::registration_steps(before, QFile::encodeName(dir.path()));
   qint64 total = 0;
   for (size_t i = 1; i < steps.size(); ++i) total += steps[i].size();
   const QString child = test::sibling_program("write_child");
