@@ -16,6 +16,8 @@
 //                 the reason where that cannot be made
 //   --as-nobody   runs as the user and group nobody (the tests run as root, which passes every
 //                 permission check)
+// With WRITE_CHILD_EXEC_WITHOUT_PROC=<program> in the environment it runs nothing of its own:
+// it takes /proc away as --no-proc does and becomes that program (exit 77 where it cannot).
 #include <grp.h>
 #include <pwd.h>
 #include <sched.h>
@@ -25,7 +27,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "db/data_store.h"
 #include "db/table_definitions.h"
@@ -77,6 +82,18 @@ QString as_nobody() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any application exists, so that a library preloaded for the program (the GUI
+  // driver) starts only in the program.
+  if (const char* program = std::getenv("WRITE_CHILD_EXEC_WITHOUT_PROC")) {
+    if (const QString why = without_proc(); !why.isEmpty()) {
+      std::printf("skip %s\n", why.toUtf8().constData());
+      return 77;
+    }
+    char* const args[] = {const_cast<char*>(program), nullptr};
+    ::execv(program, args);
+    std::printf("exec: %s\n", std::strerror(errno));
+    return 77;
+  }
   QCoreApplication app(argc, argv);
   QStringList a = app.arguments();
   for (const auto& [option, change] :
