@@ -119,6 +119,8 @@ TEST(WholeFile, WhatTheUserMayNotWriteStaysAsItIs) {
   write(dir.file("closed/user.ini"), ini);  // nobody's, in a folder nobody may not write
   write(dir.file("own.ini"), ini);          // nobody's own
   write(dir.odbc_ini(), profile);           // root's profile, 0644
+  write(dir.file("shared.ini"), ini);       // root's, 0666: nobody may write it
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.file("shared.ini")).constData(), 0666), 0);
   for (const char* f : {"closed/user.ini", "own.ini"})
     ASSERT_EQ(::chown(QFile::encodeName(dir.file(f)).constData(), nobody->pw_uid, nobody->pw_gid),
               0);
@@ -127,18 +129,27 @@ TEST(WholeFile, WhatTheUserMayNotWriteStaysAsItIs) {
     QStringList args;
     QString file;
     bool written;
+    uid_t owner_after;
   } cases[] = {
       {{"settings", dir.file("root.ini"), "database", "server_name", "x"},
        dir.file("root.ini"),
-       false},
+       false,
+       0},
       {{"settings", dir.file("closed/user.ini"), "database", "server_name", "x"},
        dir.file("closed/user.ini"),
-       false},
-      {{"registry", "payroll", "Driver", "/x.so"}, dir.odbc_ini(), false},
-      {{"registry", "payroll", "Driver"}, dir.odbc_ini(), false},
+       false,
+       nobody->pw_uid},
+      {{"registry", "payroll", "Driver", "/x.so"}, dir.odbc_ini(), false, 0},
+      {{"registry", "payroll", "Driver"}, dir.odbc_ini(), false, 0},
       {{"settings", dir.file("own.ini"), "database", "server_name", "x"},
        dir.file("own.ini"),
-       true},
+       true,
+       nobody->pw_uid},
+      // Replaced, it becomes the writer's: nobody may not give a file to root.
+      {{"settings", dir.file("shared.ini"), "database", "server_name", "x"},
+       dir.file("shared.ini"),
+       true,
+       nobody->pw_uid},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -148,7 +159,7 @@ TEST(WholeFile, WhatTheUserMayNotWriteStaysAsItIs) {
     ASSERT_NE(end.exit_code, 77) << end.output.toStdString();
     EXPECT_EQ(end.exit_code, c.written ? 0 : 1) << end.output.toStdString();
     const struct stat now = stat_of(c.file);
-    EXPECT_EQ(now.st_uid, old.st_uid);
+    EXPECT_EQ(now.st_uid, c.owner_after);
     EXPECT_EQ(now.st_mode, old.st_mode);
     if (c.written) {
       EXPECT_NE(read(c.file), before);
@@ -157,7 +168,7 @@ TEST(WholeFile, WhatTheUserMayNotWriteStaysAsItIs) {
       EXPECT_EQ(now.st_ino, old.st_ino);
     }
   }
-  EXPECT_EQ(entries(dir.path()), (QStringList{"closed", "own.ini", "root.ini"}));
+  EXPECT_EQ(entries(dir.path()), (QStringList{"closed", "own.ini", "root.ini", "shared.ini"}));
   EXPECT_EQ(entries(dir.file("closed")), QStringList{"user.ini"});
 }
 
