@@ -12,6 +12,9 @@
 namespace {
 
 TEST(WithoutProc, AProgramThatCannotFindItsFolderSaysSoAndTouchesNothing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "a sanitized program reads /proc to start at all";
+#endif
   for (const char* program : {KESTREL_PROGRAM, PLOVER_PROGRAM}) {
     SCOPED_TRACE(program);
     test::TempProgramFolder dir;
