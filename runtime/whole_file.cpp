@@ -186,7 +186,8 @@ bool write_whole_file(const QString& path, const std::function<bool(WholeFileSin
   if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
     return failed(reason, errno_text(errno));
 
-  NewFile file(target.left(target.lastIndexOf('/')));
+  const qsizetype slash = target.lastIndexOf('/');
+  NewFile file(slash == 0 ? QByteArray("/") : target.left(slash));
   if (!file.open(reason)) return false;
   WholeFileSink sink(file.fd());
   if (!fill(sink))

@@ -35,8 +35,8 @@ TEST(ProfileRewrite, AConnectRightAfterARewriteUsesTheNewValue) {
   database(dir.file("one.db"), 1);
   database(dir.file("two.db"), 2);
   ASSERT_EQ(rt::registry_set(kKey, "Driver", dir.file("wod50t.dll")), 1);
-  for (const auto& [file, rows] : {std::pair{"one.db", 1L}, std::pair{"two.db", 2L},
-                                   std::pair{"one.db", 1L}}) {
+  for (const auto& [file, rows] :
+       {std::pair{"one.db", 1L}, std::pair{"two.db", 2L}, std::pair{"one.db", 1L}}) {
     SCOPED_TRACE(file);
     ASSERT_EQ(rt::registry_set(kKey, "DatabaseFile", dir.file(file)), 1);
     EXPECT_EQ(rows_seen(), rows);
