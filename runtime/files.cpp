@@ -107,7 +107,10 @@ unsigned long set_file_attributes(const QString& path, unsigned long attributes)
 }
 
 QString program_folder() {
-  QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  // Only /proc tells where the running program is; without it (a sandbox, a chroot) the folder
+  // is unknown, never taken to be "/".
+  const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  if (exe.isEmpty()) return {};
   QString dir = QFileInfo(exe).absolutePath();
   return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }

@@ -36,7 +36,7 @@ bool same_contents(const QString& a, const QString& b);
 // later writes to a file nobody sees again.
 bool open_by_another_process(const QString& path);
 
-// The folder of the running program, with a trailing '/'.
+// The folder of the running program, with a trailing '/'; empty when it cannot be found.
 QString program_folder();
 
 }  // namespace rt

@@ -1,11 +1,15 @@
 #include "runtime/program_start.h"
 
+#include <unistd.h>
+
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QTranslator>
 #include <cmath>
+#include <cstdio>
 
+#include "runtime/files.h"
 #include "runtime/units.h"
 #include "runtime/window_font.h"
 
@@ -58,6 +62,13 @@ Program::Program(int argc, char** argv)
   use_chinese_ui();
   use_windows_greyed_text();
   set_dialogs(&dialogs_);
+  // Every file a program reads or writes lies in its folder: without it, it does nothing.
+  if (program_folder().isEmpty()) {
+    dialogs_.failure(QStringLiteral("系统提示"),
+                     QStringLiteral("找不到程序所在的文件夹,程序不能运行!"));
+    std::fflush(nullptr);
+    ::_exit(1);
+  }
 }
 
 Program::~Program() { set_dialogs(nullptr); }

@@ -20,7 +20,8 @@ struct ProgramArguments {
 
 // The programs have no command-line options, and Qt's own (-reverse, -style, -platform ...)
 // change nothing either: only the program's path reaches Qt. The platform is still chosen by
-// QT_QPA_PLATFORM.
+// QT_QPA_PLATFORM. A program whose folder cannot be found (no /proc) says so and ends, having
+// touched nothing.
 class Program : private detail::ProgramArguments, public QApplication {
  public:
   Program(int argc, char** argv);

@@ -1,13 +1,28 @@
 #include "runtime/registry.h"
 
 #include <odbcinst.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
+#include <QFile>
+#include <climits>
+#include <functional>
+#include <optional>
+
+#include "runtime/odbc_profile.h"
+#include "runtime/regular_file.h"
+#include "runtime/whole_file.h"
+
+// unixODBC's own answer to which file is the user's profile (ODBCINI, else .odbc.ini in the
+// account's home folder), so that the file written is the file the driver manager reads.
+extern "C" BOOL _odbcinst_UserINI(char* file_name, BOOL verify);
 
 namespace rt {
 namespace {
 
 constexpr char kFile[] = "odbc.ini";
+// Far above any real profile; a larger file is not rewritten.
+constexpr qint64 kProfileLimit = 16 * 1024 * 1024;
 
 // Runs `f` with the installer in user mode, as the registry's current-user keys are.
 template <typename F>
@@ -18,6 +33,39 @@ auto in_user_mode(F f) {
   auto r = f();
   SQLSetConfigMode(old);
   return r;
+}
+
+QString user_profile_path() {
+  char name[PATH_MAX + 2] = {};
+  _odbcinst_UserINI(name, 0);
+  return QFile::decodeName(name);
+}
+
+// unixODBC keeps what it read of a profile for some seconds and forgets it only when it writes
+// a profile itself: a write of nothing into /dev/null makes it forget, so that the next lookup
+// and the next connect read the profile as it now is.
+void forget_cached_profile() {
+  struct stat st;
+  if (::stat("/dev/null", &st) != 0 || !S_ISCHR(st.st_mode)) return;
+  SQLWritePrivateProfileString("salon", nullptr, nullptr, "/dev/null");
+}
+
+// The profile read, changed by `edit` (nothing: the value to remove is not there) and written
+// whole through the checked writer: a failure leaves it as it was.
+int change_profile(const std::function<std::optional<QByteArray>(const QByteArray&)>& edit) {
+  const QString path = user_profile_path();
+  if (path.isEmpty()) return -1;
+  const RegularFile found = read_regular_file(path, kProfileLimit);
+  if (found.kind == RegularFile::other) return -1;
+  const std::optional<QByteArray> text = edit(found.data);
+  if (!text) return -1;
+  if (found.kind == RegularFile::file && *text == found.data) return 1;
+  // What is replaced must be the profile just read, not one another program put there since.
+  WholeFileOptions replace;
+  replace.still_wanted = [&] { return still_there(path, found); };
+  if (!write_whole_file(path, *text, replace, nullptr)) return -1;
+  forget_cached_profile();
+  return 1;
 }
 
 }  // namespace
@@ -45,24 +93,17 @@ int registry_set(const QString& key, const QString& value_name, const QString& v
   if (section.isEmpty() || value_name.isEmpty()) return -1;
   if (!registry_text_allowed(value_name) || !registry_text_allowed(value)) return -1;
   const QByteArray name = value_name.toUtf8(), text = value.toUtf8();
-  return in_user_mode([&] {
-    return SQLWritePrivateProfileString(section.constData(), name.constData(), text.constData(),
-                                        kFile)
-               ? 1
-               : -1;
+  return change_profile([&](const QByteArray& profile) -> std::optional<QByteArray> {
+    return odbc_profile_set(profile, section, name, text);
   });
 }
 
 int registry_delete(const QString& key, const QString& value_name) {
   const QByteArray section = odbc_section_of_key(key).toUtf8();
   if (section.isEmpty() || value_name.isEmpty() || !registry_text_allowed(value_name)) return -1;
-  QString ignored;
-  if (registry_get(key, value_name, ignored) != 1) return -1;
   const QByteArray name = value_name.toUtf8();
-  return in_user_mode([&] {
-    return SQLWritePrivateProfileString(section.constData(), name.constData(), nullptr, kFile) ? 1
-                                                                                               : -1;
-  });
+  return change_profile(
+      [&](const QByteArray& profile) { return odbc_profile_remove(profile, section, name); });
 }
 
 int registry_get(const QString& key, const QString& value_name, QString& value) {

@@ -2,7 +2,10 @@
 // The registry as the programs use it: the keys under
 // "HKEY_CURRENT_USER\Software\ODBC\ODBC.INI\" are the user's ODBC profile (unixODBC's user
 // odbc.ini, which ODBCINI redirects); "...\ODBC Data Sources" is the section of that name.
-// Every other key fails. Results: 1 on success, -1 on failure.
+// Every other key fails. Results: 1 on success, -1 on failure. A set or delete changes one line
+// of the profile and writes it whole through the checked writer (whole_file.h): a failure
+// leaves the profile as it was, and the driver manager's next lookup in this process reads the
+// profile as written.
 #include <QString>
 
 namespace rt {

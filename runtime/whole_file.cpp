@@ -4,11 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "runtime/errno_text.h"
 #include "runtime/files.h"
@@ -21,32 +21,67 @@ bool failed(QString* reason, const QString& why) {
   return false;
 }
 
-// The file that a link at `path` leads to, as far as links go; a dangling link names the file
-// to make. Empty when the links go round.
-QString link_end(const QString& path) {
-  QFileInfo info(path);
-  for (int depth = 0; info.isSymLink(); ++depth) {
-    if (depth == 40) return {};
-    info.setFile(info.symLinkTarget());
-  }
-  return info.filePath();
+// `path` with its folder resolved as the kernel resolves it: every link in the folder followed,
+// and a ".." after a linked folder taken from where that folder really is. Empty when the folder
+// cannot be resolved (errno tells why).
+QByteArray in_real_folder(const QByteArray& path) {
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray folder = slash < 0    ? QByteArray(".")
+                            : slash == 0 ? QByteArray("/")
+                                         : path.left(slash);
+  char real[PATH_MAX];
+  if (!::realpath(folder.constData(), real)) return {};
+  const QByteArray base(real);
+  return (base.endsWith('/') ? base : base + '/') + path.mid(slash + 1);
 }
+
+// The file that a link at `path` leads to, as far as links go, in its real folder; a dangling
+// link names the file to make. A relative target counts from the real folder of the link that
+// holds it, as the kernel follows it. Empty when the links go round or a folder is missing.
+QByteArray link_end(const QByteArray& path, QString* reason) {
+  QByteArray at = path;
+  for (int depth = 0; depth < 40; ++depth) {
+    at = in_real_folder(at);
+    if (at.isEmpty()) {
+      failed(reason, errno == ENOENT ? QStringLiteral("文件夹不存在") : errno_text(errno));
+      return {};
+    }
+    struct stat st;
+    if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(at.constData(), target, sizeof target);
+    if (n < 0 || n == ssize_t(sizeof target)) {
+      failed(reason, errno_text(n < 0 ? errno : ENAMETOOLONG));
+      return {};
+    }
+    const QByteArray to(target, n);
+    at = to.startsWith('/') ? to : at.left(at.lastIndexOf('/') + 1) + to;
+  }
+  failed(reason, errno_text(ELOOP));
+  return {};
+}
+
+// Whether /proc can name this process's open files, which the unnamed new file needs.
+bool proc_names_files() { return ::access("/proc/self/fd", X_OK) == 0; }
 
 // The new file, unnamed while it is filled where the file system allows (a process killed
 // meanwhile leaves nothing behind), named just before the rename.
 class NewFile {
  public:
-  explicit NewFile(const QString& folder) : folder_(QFile::encodeName(folder)) {}
+  explicit NewFile(const QByteArray& folder) : folder_(folder) {}
   ~NewFile() {
     if (fd_ >= 0) ::close(fd_);
     if (!name_.isEmpty()) ::unlink(name_.constData());
   }
 
   bool open(QString* reason) {
-    fd_ = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-      return failed(reason, errno_text(errno));
+    // Without /proc (a sandbox, a chroot) the unnamed file could not be named later.
+    if (proc_names_files()) {
+      fd_ = ::open(folder_.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+      if (fd_ >= 0) return true;
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return failed(reason, errno_text(errno));
+    }
     return take_name(
         [&](const QByteArray& name) {
           fd_ =
@@ -131,37 +166,44 @@ bool WholeFileSink::fail(const QString& reason) {
 
 bool write_whole_file(const QString& path, const std::function<bool(WholeFileSink&)>& fill,
                       const WholeFileOptions& options, QString* reason) {
-  QString target = path;
+  const QByteArray given = QFile::encodeName(path);
   struct stat st;
-  bool exists = ::lstat(QFile::encodeName(target).constData(), &st) == 0;
   // Before anything that would follow a link.
-  if (exists && S_ISLNK(st.st_mode)) {
-    if (!options.follow_link) return failed(reason, QStringLiteral("该路径是一个符号链接"));
-    target = link_end(path);
-    if (target.isEmpty()) return failed(reason, QStringLiteral("符号链接层次太多"));
-    exists = ::lstat(QFile::encodeName(target).constData(), &st) == 0;
-  }
+  if (::lstat(given.constData(), &st) == 0 && S_ISLNK(st.st_mode) && !options.follow_link)
+    return failed(reason, QStringLiteral("该路径是一个符号链接"));
+  // The new file goes into the real folder of the file the kernel would open at `path`, and
+  // replaces that file there: the file read is the file written.
+  const QByteArray target = link_end(given, reason);
+  if (target.isEmpty()) return false;
+  const bool exists = ::lstat(target.constData(), &st) == 0;
   if (!exists && errno != ENOENT) return failed(reason, errno_text(errno));
   if (exists && S_ISDIR(st.st_mode)) return failed(reason, QStringLiteral("同名的文件夹已存在"));
   if (exists && !S_ISREG(st.st_mode)) return failed(reason, QStringLiteral("该路径不是普通文件"));
-  // Renaming would replace a read-only file; it must stay as it is.
-  if (exists && is_read_only(target)) return failed(reason, QStringLiteral("文件是只读的"));
-  const QFileInfo info(target);
-  if (!info.absoluteDir().exists()) return failed(reason, QStringLiteral("文件夹不存在"));
+  // Renaming would replace a read-only file; it must stay as it is. So must a file this user
+  // may not write: the rename asks only the folder.
+  if (exists && is_read_only(QFile::decodeName(target)))
+    return failed(reason, QStringLiteral("文件是只读的"));
+  if (exists && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+    return failed(reason, errno_text(errno));
 
-  NewFile file(info.absolutePath());
+  const qsizetype slash = target.lastIndexOf('/');
+  NewFile file(slash == 0 ? QByteArray("/") : target.left(slash));
   if (!file.open(reason)) return false;
   WholeFileSink sink(file.fd());
   if (!fill(sink))
     return failed(reason, sink.reason().isEmpty() ? QStringLiteral("写入文件失败") : sink.reason());
-  if (exists && ::fchmod(file.fd(), st.st_mode & 07777) != 0)
-    return failed(reason, errno_text(errno));
+  if (exists) {
+    // The owner and group stay where this user may give them (root; one's own file, a group
+    // one belongs to); otherwise the new file is this user's.
+    if (::fchown(file.fd(), st.st_uid, st.st_gid) != 0) (void)::fchown(file.fd(), -1, st.st_gid);
+    if (::fchmod(file.fd(), st.st_mode & 07777) != 0) return failed(reason, errno_text(errno));
+  }
   // A write the system had only buffered can still fail here, the disk being full.
   if (::fsync(file.fd()) != 0) return failed(reason, errno_text(errno));
   if (!file.name(reason) || !file.close(reason)) return false;
   if (options.still_wanted && !options.still_wanted())
     return failed(reason, QStringLiteral("文件已被其他程序替换"));
-  return file.rename_to(QFile::encodeName(target), reason);
+  return file.rename_to(target, reason);
 }
 
 bool write_whole_file(const QString& path, const QByteArray& bytes, const WholeFileOptions& options,

@@ -33,9 +33,11 @@ struct WholeFileOptions {
 };
 
 // Writes the file at `path` with what `fill` puts into the sink (false from `fill` is a
-// failure). Refused, touching nothing: a folder or anything but a regular file at the path, a
-// read-only file, a missing folder. A replaced file keeps its permissions. `reason` (may be
-// null) receives why it failed, in Chinese.
+// failure). Links are followed as the kernel follows them, and the file they lead to is replaced
+// in its real folder. Refused, touching nothing: a folder or anything but a regular file at the
+// path, a read-only file, a file this user may not write, a missing folder. A replaced file
+// keeps its permissions, and its owner and group where this user may give them; its other hard
+// links keep the old bytes. `reason` (may be null) receives why it failed, in Chinese.
 bool write_whole_file(const QString& path, const std::function<bool(WholeFileSink&)>& fill,
                       const WholeFileOptions& options, QString* reason);
 bool write_whole_file(const QString& path, const QByteArray& bytes,

@@ -1,6 +1,10 @@
 #include "runtime/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 
 #include "tests/support/temp_program_folder.h"
 
@@ -65,6 +69,28 @@ TEST(Registry, ControlCharactersAreRefusedAndTheProfileStaysAsItWas) {
   QString v;
   EXPECT_EQ(rt::registry_get(kKey, "Driver", v), 1);
   EXPECT_EQ(v, good);
+}
+
+// Only a regular file the user may write is replaced: anything else at the profile's path is
+// refused, the path as it was.
+TEST(Registry, AProfileThatCannotBeReplacedIsAFailure) {
+  test::TempProgramFolder dir;
+  const QByteArray path = QFile::encodeName(dir.odbc_ini());
+  const QByteArray profile = "[payroll]\nDriver=/opt/payroll.so\n";
+  dir.write("../home/.odbc.ini", profile);
+  ASSERT_EQ(::chmod(path.constData(), 0444), 0);
+  EXPECT_EQ(rt::registry_set(kKey, "Driver", "/x.so"), -1);
+  EXPECT_EQ(rt::registry_delete("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\payroll", "Driver"),
+            -1);
+  EXPECT_EQ(dir.read("../home/.odbc.ini"), profile);
+  ASSERT_EQ(::unlink(path.constData()), 0);
+  ASSERT_EQ(::mkfifo(path.constData(), 0644), 0);
+  EXPECT_EQ(rt::registry_set(kKey, "Driver", "/x.so"), -1);
+  ASSERT_EQ(::unlink(path.constData()), 0);
+  ASSERT_EQ(::mkdir(path.constData(), 0755), 0);
+  EXPECT_EQ(rt::registry_set(kKey, "Driver", "/x.so"), -1);
+  struct stat st;
+  EXPECT_TRUE(::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 }  // namespace

@@ -5,16 +5,40 @@
 //   write_child saveas <input> <to>                     the export: importfile, then saveas
 //   write_child snapshot <picture> <to>                 wren's replace_file, of that file's bytes
 //   write_child wren-copy <from> <to>                   wren's copy_over
+//   write_child registry <section> <name> [<value>]     rt::registry_set (registry_delete
+//                                                       without a value) in the ODBC profile
+//   write_child register <program folder> <dsn>        the registration of a data source
+//                                                       for the local engine in that folder
+//   write_child folder                                  prints rt::program_folder()
 // Prints "ok", or "failed" and the reason where the writer gives one; exits 0 or 1.
+// Before the command, any of:
+//   --no-proc     runs in a mount namespace of its own without /proc; exits 77 with "skip" and
+//                 the reason where that cannot be made
+//   --as-nobody   runs as the user and group nobody (the tests run as root, which passes every
+//                 permission check)
+// With WRITE_CHILD_EXEC_WITHOUT_PROC=<program> in the environment it runs nothing of its own:
+// it takes /proc away as --no-proc does and becomes that program (exit 77 where it cannot).
+#include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "db/data_store.h"
 #include "db/table_definitions.h"
 #include "runtime/files.h"
+#include "runtime/registry.h"
 #include "runtime/settings_file.h"
+#include "shared/f_conect.h"
+#include "shared/globals.h"
 #include "wren/written_file.h"
 
 namespace {
@@ -33,11 +57,53 @@ QByteArray contents(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+const QString kOdbcIni = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\");
+
+// /proc gone for this process only: a mount namespace of its own, nothing of it shared back.
+QString without_proc() {
+  if (::unshare(CLONE_NEWNS) != 0) return QStringLiteral("unshare: ") + qt_error_string(errno);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return QStringLiteral("private mounts: ") + qt_error_string(errno);
+  if (::umount2("/proc", MNT_DETACH) != 0 &&
+      ::mount("none", "/proc", "tmpfs", MS_RDONLY, nullptr) != 0)
+    return QStringLiteral("/proc: ") + qt_error_string(errno);
+  if (::access("/proc/self", F_OK) == 0) return QStringLiteral("/proc is still there");
+  return {};
+}
+
+QString as_nobody() {
+  const passwd* pw = ::getpwnam("nobody");
+  if (!pw) return QStringLiteral("no user nobody");
+  if (::setgroups(0, nullptr) != 0 || ::setgid(pw->pw_gid) != 0 || ::setuid(pw->pw_uid) != 0)
+    return QStringLiteral("setuid: ") + qt_error_string(errno);
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any application exists, so that a library preloaded for the program (the GUI
+  // driver) starts only in the program.
+  if (const char* program = std::getenv("WRITE_CHILD_EXEC_WITHOUT_PROC")) {
+    if (const QString why = without_proc(); !why.isEmpty()) {
+      std::printf("skip %s\n", why.toUtf8().constData());
+      return 77;
+    }
+    char* const args[] = {const_cast<char*>(program), nullptr};
+    ::execv(program, args);
+    std::printf("exec: %s\n", std::strerror(errno));
+    return 77;
+  }
   QCoreApplication app(argc, argv);
-  const QStringList a = app.arguments();
+  QStringList a = app.arguments();
+  for (const auto& [option, change] :
+       {std::pair{"--no-proc", &without_proc}, std::pair{"--as-nobody", &as_nobody}}) {
+    if (a.removeAll(QLatin1String(option)) == 0) continue;
+    if (const QString why = change(); !why.isEmpty()) {
+      std::printf("skip %s\n", why.toUtf8().constData());
+      return 77;
+    }
+  }
   const QString what = a.value(1);
   QString reason;
   bool ok = false;
@@ -51,7 +117,17 @@ int main(int argc, char** argv) {
     ok = wren::replace_file(a[3], contents(a[2]), &reason);
   else if (what == "wren-copy" && a.size() == 4)
     ok = wren::copy_over(a[2], a[3], &reason);
-  else
+  else if (what == "registry" && a.size() == 5)
+    ok = rt::registry_set(kOdbcIni + a[2], a[3], a[4]) == 1;
+  else if (what == "registry" && a.size() == 4)
+    ok = rt::registry_delete(kOdbcIni + a[2], a[3]) == 1;
+  else if (what == "register" && a.size() == 4) {
+    gs_apppath = a[2];
+    ok = register_in_program_folder(a[3], QString()) == 1;
+  } else if (what == "folder" && a.size() == 2) {
+    reason = rt::program_folder();
+    ok = !reason.isEmpty();
+  } else
     reason = QStringLiteral("usage: see write_child.cpp");
   std::printf("%s %s\n", ok ? "ok" : "failed", reason.toUtf8().constData());
   return ok ? 0 : 1;
