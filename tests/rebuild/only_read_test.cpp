@@ -18,6 +18,7 @@
 #include "tests/rebuild/sqlite_db.h"
 #include "tests/support/child_process.h"
 #include "tests/support/held_database.h"
+#include "tests/support/qt_print.h"
 #include "tests/support/temp_program_folder.h"
 
 namespace {
@@ -112,10 +113,10 @@ TEST_P(OnlyRead, TheSourceStaysAsItWasAndItsCommittedRowsAreCarried) {
   const Sums after = files_of(gs_apppath);
   for (const auto& [name, sum] : before) {
     if (name.startsWith("velmo41.") || name == "master.sqlite") continue;
-    EXPECT_EQ(after.count(name) ? after.at(name) : QByteArray("<gone>"), sum) << name;
+    EXPECT_EQ(after.count(name) ? after.at(name) : QByteArray("<gone>"), sum) << name.toStdString();
   }
   for (const auto& [name, sum] : after)
-    EXPECT_TRUE(before.count(name) || name.startsWith("velmo41.")) << "new: " << name;
+    EXPECT_TRUE(before.count(name) || name.startsWith("velmo41.")) << "new: " << name.toStdString();
 
   if (c.local) {
     EXPECT_EQ(test::SqliteDb(dir.file("velmo41.db")).dump(), test::SqliteDb(pristine).dump());

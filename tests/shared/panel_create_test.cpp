@@ -326,6 +326,9 @@ TEST_F(PanelCreate, ATemplateUnfitToCopyChangesNothing) {
     folder.write("salon.mdf-journal", "its journal");
     folder.write("salon.ldf", "its log");
     c.spoil(folder);
+    // The server's catalog there already, as a server's master is.
+    db::DbError err;
+    ASSERT_TRUE(db::open_master_catalog(folder.path(), err));
     const auto before = files_of(folder.path());
     dlg.clear();
     dlg.answer(true);
