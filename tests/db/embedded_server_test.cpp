@@ -400,3 +400,48 @@ TEST(EmbeddedServer, ReadOnlyFilesAreNotWrittenEvenByRoot) {
 }
 
 }  // namespace
+
+namespace {
+
+// sp_attach_db only reads the data file it checks: an attach that fails leaves a crashed
+// writer's journal and the file as they are; one that succeeds recovers the database at its
+// first connection, as a server recovers a database it attaches.
+TEST(EmbeddedServer, AnAttachReadsTheFileAndTheFirstConnectionRecoversIt) {
+  EmbeddedServer s;
+  s.create_database(QStringLiteral("salon"));
+  s.run(QStringLiteral("create table t (a int)"));
+  s.run(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                       "i < 3000) insert into t select i from n"));
+  sqlca.disconnect();
+  s.connect(QStringLiteral("master"));
+  s.run(QStringLiteral("sp_detach_db 'salon'"));
+  s.make_files(QStringLiteral("other"));
+  s.run(QStringLiteral("sp_attach_db 'taken','%1other.mdf','%1other.ldf'").arg(s.folder.path()));
+  sqlca.disconnect();
+  const QString file = s.folder.file(QStringLiteral("salon.mdf"));
+  {
+    test::HeldDatabase writer(file, {QStringLiteral("pragma cache_size = 1"),
+                                     QStringLiteral("begin"), QStringLiteral("delete from t")});
+    ASSERT_TRUE(writer.ready()) << writer.errors().toStdString();
+    writer.kill();
+  }
+  const QByteArray data = bytes_of(file), journal = bytes_of(file + "-journal");
+  ASSERT_NE(journal, QByteArray("<none>"));
+
+  s.connect(QStringLiteral("master"));
+  sqlca.execute_immediate(QStringLiteral("sp_attach_db 'taken','%1salon.mdf','%1salon.ldf'")
+                              .arg(s.folder.path()));
+  EXPECT_EQ(sqlca.status, -1);
+  EXPECT_EQ(bytes_of(file), data);
+  EXPECT_EQ(bytes_of(file + "-journal"), journal);
+
+  s.run(QStringLiteral("sp_attach_db 'salon','%1salon.mdf','%1salon.ldf'").arg(s.folder.path()));
+  EXPECT_EQ(bytes_of(file), data);
+  sqlca.disconnect();
+  s.connect(QStringLiteral("salon"));
+  EXPECT_EQ(s.value(QStringLiteral("select count(*) from t")), QStringLiteral("3000"));
+  sqlca.disconnect();
+  EXPECT_FALSE(QFile::exists(file + "-journal"));
+}
+
+}  // namespace
