@@ -27,7 +27,8 @@ FolderChange::~FolderChange() { undo(); }
 bool FolderChange::set_aside(const std::vector<rt::AsideFile>& files, const QString& reason,
                              const std::function<QString(const rt::Renamed&)>& line) {
   std::vector<rt::Renamed> renamed;
-  const bool moved = !rt::set_aside(files, reason, QDateTime::currentDateTime(), &renamed).isEmpty();
+  const bool moved =
+      !rt::set_aside(files, reason, QDateTime::currentDateTime(), &renamed).isEmpty();
   renamed_.insert(renamed_.end(), renamed.begin(), renamed.end());
   // After a failure `renamed` holds the files whose undo failed: undo() names them.
   if (!moved) return false;

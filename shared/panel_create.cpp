@@ -113,9 +113,8 @@ void cb_create_clicked(connection_panel& p) {
   }
   const QString ls_to_mdf = gs_apppath + ls_name + QStringLiteral(".mdf");
   const QString ls_to_ldf = gs_apppath + ls_name + QStringLiteral(".ldf");
-  const std::vector<Target> targets{
-      {{ls_from_mdf, ls_to_mdf}, db::companion_files(ls_to_mdf)},
-      {{ls_from_ldf, ls_to_ldf}, {}}};
+  const std::vector<Target> targets{{{ls_from_mdf, ls_to_mdf}, db::companion_files(ls_to_mdf)},
+                                    {{ls_from_ldf, ls_to_ldf}, {}}};
   if (!targets_free(targets)) {
     dlg.failure(QStringLiteral("创建数据库失败"), QStringLiteral("生成数据库文件失败！"));
     sqlca.disconnect();

@@ -19,8 +19,7 @@ bool templates_ready(const std::vector<TemplateCopy>& copies, QString* why) {
       reason = fi.fileName() + QStringLiteral("不存在或无法读取");
     } else if (c.from.endsWith(QLatin1String(".mdf"), Qt::CaseInsensitive) &&
                db::check_file_as_is(c.from, detail) != db::DataFileState::sound) {
-      reason = fi.fileName() + QStringLiteral("不是完好的数据库文件(") + detail +
-               QLatin1Char(')');
+      reason = fi.fileName() + QStringLiteral("不是完好的数据库文件(") + detail + QLatin1Char(')');
     }
     if (!reason.isEmpty()) break;
     sizes.push_back(fi.size());

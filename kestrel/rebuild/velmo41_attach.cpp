@@ -37,7 +37,7 @@ QString name_of(const QString& path) { return QFileInfo(path).fileName(); }
 
 // What this folder's velmo41 files and the embedded server's catalog call for.
 struct OwnVelmo41 {
-  QString damage;  // why velmo41.mdf is damaged; empty when it is not
+  QString damage;                      // why velmo41.mdf is damaged; empty when it is not
   bool known = false;                  // the catalog names velmo41 on this folder's files
   std::optional<QString> other_entry;  // the data file of an entry on other files
 };
@@ -102,8 +102,7 @@ bool StartAction::attach_velmo41() {
       if (QFileInfo::exists(f)) there << f;
     aside.push_back({ls_data, there});
     if (QFileInfo::exists(ls_log) &&
-        (damaged ||
-         (!db::file_held_by_server(ls_log) && !rt::same_contents(ls_ldf, ls_log))))
+        (damaged || (!db::file_held_by_server(ls_log) && !rt::same_contents(ls_ldf, ls_log))))
       aside.push_back({ls_log, {}});
   }
   const bool copy_log = !rt::file_exists(ls_log) || aside.size() > 1;
@@ -122,13 +121,14 @@ bool StartAction::attach_velmo41() {
   if (damaged) {
     if (!change.set_aside(aside, QStringLiteral("damaged"), [&](const rt::Renamed& r) {
           const QString to = name_of(r.to);
-          return r.from == ls_data ? QStringLiteral("velmo41.mdf已损坏(") + own.damage +
-                                         QStringLiteral("),已改名为") + to +
-                                         QStringLiteral(",由base.mdf重建")
-                                   : name_of(r.from) + QStringLiteral("已改名为") + to;
+          return r.from == ls_data
+                     ? QStringLiteral("velmo41.mdf已损坏(") + own.damage +
+                           QStringLiteral("),已改名为") + to + QStringLiteral(",由base.mdf重建")
+                     : name_of(r.from) + QStringLiteral("已改名为") + to;
         })) {
       if (change.log_failed())
-        fail(QStringLiteral("创建数据库失败"), QStringLiteral("生成数据库文件失败！") + change.undo());
+        fail(QStringLiteral("创建数据库失败"),
+             QStringLiteral("生成数据库文件失败！") + change.undo());
       else
         fail(QStringLiteral("错误信息"),
              QStringLiteral("velmo41.mdf已损坏,无法改名,\r\n请关闭使用它的程序后重新开始!") +
@@ -140,13 +140,15 @@ bool StartAction::attach_velmo41() {
           return QStringLiteral("velmo41.mdf不存在,") + name_of(r.from) +
                  QStringLiteral("已改名为") + name_of(r.to);
         })) {
-      fail(QStringLiteral("创建数据库失败"), QStringLiteral("生成数据库文件失败！") + change.undo());
+      fail(QStringLiteral("创建数据库失败"),
+           QStringLiteral("生成数据库文件失败！") + change.undo());
       return false;
     }
   }
   for (const shared::TemplateCopy& c : copies) {
     if (!change.copy(c.from, c.to)) {
-      fail(QStringLiteral("创建数据库失败"), QStringLiteral("生成数据库文件失败！") + change.undo());
+      fail(QStringLiteral("创建数据库失败"),
+           QStringLiteral("生成数据库文件失败！") + change.undo());
       return false;
     }
   }

@@ -339,8 +339,9 @@ TEST(EmbeddedServer, AReadOnlyConnectionLeavesTheFilesAsTheyAre) {
     EmbeddedServer s;
     s.create_database(QStringLiteral("old"));
     s.run(QStringLiteral("create table t (a int)"));
-    s.run(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
-                         "i < 3000) insert into t select i from n"));
+    s.run(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                       "i < 3000) insert into t select i from n"));
     sqlca.disconnect();
     const QString file = s.folder.file(QStringLiteral("old.mdf"));
     if (wal) {
@@ -390,8 +391,8 @@ TEST(EmbeddedServer, ReadOnlyFilesAreNotWrittenEvenByRoot) {
 
   s.make_files(QStringLiteral("other"));
   s.connect(QStringLiteral("master"));
-  sqlca.execute_immediate(QStringLiteral("sp_attach_db 'other','%1other.mdf','%1other.ldf'")
-                              .arg(s.folder.path()));
+  sqlca.execute_immediate(
+      QStringLiteral("sp_attach_db 'other','%1other.mdf','%1other.ldf'").arg(s.folder.path()));
   EXPECT_EQ(sqlca.status, -1);
   sqlca.disconnect();
   EXPECT_EQ(bytes_of(data), data_before);
@@ -410,8 +411,9 @@ TEST(EmbeddedServer, AnAttachReadsTheFileAndTheFirstConnectionRecoversIt) {
   EmbeddedServer s;
   s.create_database(QStringLiteral("salon"));
   s.run(QStringLiteral("create table t (a int)"));
-  s.run(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
-                       "i < 3000) insert into t select i from n"));
+  s.run(
+      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                     "i < 3000) insert into t select i from n"));
   sqlca.disconnect();
   s.connect(QStringLiteral("master"));
   s.run(QStringLiteral("sp_detach_db 'salon'"));
@@ -429,8 +431,8 @@ TEST(EmbeddedServer, AnAttachReadsTheFileAndTheFirstConnectionRecoversIt) {
   ASSERT_NE(journal, QByteArray("<none>"));
 
   s.connect(QStringLiteral("master"));
-  sqlca.execute_immediate(QStringLiteral("sp_attach_db 'taken','%1salon.mdf','%1salon.ldf'")
-                              .arg(s.folder.path()));
+  sqlca.execute_immediate(
+      QStringLiteral("sp_attach_db 'taken','%1salon.mdf','%1salon.ldf'").arg(s.folder.path()));
   EXPECT_EQ(sqlca.status, -1);
   EXPECT_EQ(bytes_of(file), data);
   EXPECT_EQ(bytes_of(file + "-journal"), journal);

@@ -90,14 +90,14 @@ TEST_P(OnlyRead, TheSourceStaysAsItWasAndItsCommittedRowsAreCarried) {
   } else {
     // A salon program killed halfway through a transaction whose pages already reached the
     // file: the journal is hot, and the file alone is not the database.
-    test::HeldDatabase writer(source(), {"pragma cache_size = 1", "begin",
-                                         "delete from mem_info", "delete from doc_item"});
+    test::HeldDatabase writer(source(), {"pragma cache_size = 1", "begin", "delete from mem_info",
+                                         "delete from doc_item"});
     ASSERT_TRUE(writer.ready()) << writer.errors().toStdString();
     writer.kill();
     ASSERT_TRUE(QFile::exists(source() + "-journal"));
   }
-  ASSERT_TRUE(QFile::setPermissions(source(), QFileDevice::ReadOwner | QFileDevice::ReadGroup |
-                                                  QFileDevice::ReadOther));
+  ASSERT_TRUE(QFile::setPermissions(
+      source(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
   give_to_nobody(dir.path() + "..");
   const Sums before = files_of(gs_apppath);
 
@@ -106,8 +106,8 @@ TEST_P(OnlyRead, TheSourceStaysAsItWasAndItsCommittedRowsAreCarried) {
   ASSERT_TRUE(QDir().mkpath(runtime));
   ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), test::kNobody, test::kNobody), 0);
   env.insert("XDG_RUNTIME_DIR", runtime);
-  const test::ChildEnd end = test::run_child(test::sibling_program("rebuild_child"),
-                                             {gs_apppath}, 240000, env, true);
+  const test::ChildEnd end =
+      test::run_child(test::sibling_program("rebuild_child"), {gs_apppath}, 240000, env, true);
   EXPECT_EQ(boxes(end), QStringList{kDone}) << end.output.toStdString();
 
   const Sums after = files_of(gs_apppath);

@@ -69,9 +69,8 @@ TEST(Velmo41Undo, AFailedAttachPutsTheDamagedFilesBack) {
     if (c.spoil) c.spoil();
     const auto before = files_of(gs_apppath);
     const qsizetype set_aside_before = dir.read("kv_log.txt").count("velmo41.mdf");
-    const test::ChildEnd end =
-        start(c.free < 0 ? QProcessEnvironment::systemEnvironment()
-                         : test::full_disk(dir.path(), c.free));
+    const test::ChildEnd end = start(c.free < 0 ? QProcessEnvironment::systemEnvironment()
+                                                : test::full_disk(dir.path(), c.free));
     EXPECT_EQ(boxes(end), QStringList{kCopyFailed}) << end.output.toStdString();
     EXPECT_EQ(files_of(gs_apppath), before);
     const QByteArray log = dir.read("kv_log.txt");

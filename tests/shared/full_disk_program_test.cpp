@@ -122,8 +122,9 @@ TEST_F(FullDiskPlover, ACreateThatDoesNotFitPutsTheFilesOfItsNameBack) {
   {
     db::SqliteConnection own;
     ASSERT_EQ(own.open(QFile::encodeName(dir.file("shop2.mdf")).constData()), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(own.get(), "create table members (id int); insert into members "
-                                      "values (1), (2)",
+    ASSERT_EQ(sqlite3_exec(own.get(),
+                           "create table members (id int); insert into members "
+                           "values (1), (2)",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
   }

@@ -1,7 +1,6 @@
 #include "shared/panel_create.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
@@ -244,7 +243,8 @@ TEST_F(PanelCreate, MissingLogTemplateCopiesNothing) {
   EXPECT_FALSE(QFile::exists(tmp.file("salon.ldf")));
   EXPECT_FALSE(sqlca.is_connected());
   ASSERT_EQ(log_lines().size(), 1);
-  EXPECT_TRUE(log_lines()[0].endsWith("-->base.ldf不存在或无法读取")) << log_lines()[0].toStdString();
+  EXPECT_TRUE(log_lines()[0].endsWith("-->base.ldf不存在或无法读取"))
+      << log_lines()[0].toStdString();
 }
 
 // A failed attach removes the copies it made.
@@ -366,9 +366,10 @@ TEST_F(PanelCreate, CopiesThatDoNotFitAreRefusedBeforeAnythingIsSetAside) {
     {
       db::SqliteConnection base;
       ASSERT_EQ(base.open(fs.path + "/base.mdf"), SQLITE_OK);
-      ASSERT_EQ(sqlite3_exec(base.get(), "create table t (a); insert into t values (zeroblob(40000))",
-                             nullptr, nullptr, nullptr),
-                SQLITE_OK);
+      ASSERT_EQ(
+          sqlite3_exec(base.get(), "create table t (a); insert into t values (zeroblob(40000))",
+                       nullptr, nullptr, nullptr),
+          SQLITE_OK);
     }
     ASSERT_TRUE(QFile::copy(folder + "base.mdf", folder + "salon.mdf"));
     {
