@@ -70,6 +70,7 @@ struct ConnectRequest {
   QString password;
   QString connect_params;
   bool auto_commit = false;
+  bool read_only = false;  // the connection only reads
 };
 
 // The embedded server plugs in here: a factory for the server name "(embedded)".

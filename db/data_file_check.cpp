@@ -2,7 +2,10 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
+#include <functional>
 
+#include "db/database_copy.h"
 #include "db/sqlite_connection.h"
 
 namespace db {
@@ -22,9 +25,9 @@ DataFileState state_of_error(int rc) {
   }
 }
 
-}  // namespace
-
-DataFileState check_data_file(const QString& path, QString& detail) {
+// Opens the file into `db` and checks it; `open` returns SQLite's result.
+DataFileState check(const QString& path, QString& detail,
+                    const std::function<int(SqliteConnection&)>& open) {
   const QFileInfo fi(path);
   if (!fi.isFile()) {
     detail = QStringLiteral("the file is missing");
@@ -36,7 +39,7 @@ DataFileState check_data_file(const QString& path, QString& detail) {
     return DataFileState::damaged;
   }
   SqliteConnection db;
-  int rc = db.open(path.toUtf8().constData(), SQLITE_OPEN_READWRITE);
+  int rc = open(db);
   sqlite3* raw = db.get();
   QStringList findings;
   if (rc == SQLITE_OK) {
@@ -59,6 +62,28 @@ DataFileState check_data_file(const QString& path, QString& detail) {
   }
   detail = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
   return state_of_error(rc);
+}
+
+}  // namespace
+
+DataFileState check_data_file(const QString& path, QString& detail) {
+  return check(path, detail, [&](SqliteConnection& db) {
+    return db.open(path.toUtf8().constData(), SQLITE_OPEN_READWRITE);
+  });
+}
+
+DataFileState check_file_as_is(const QString& path, QString& detail) {
+  for (const QString& f : companion_files(path)) {
+    if (QFileInfo::exists(f)) {
+      detail = QStringLiteral("in use or left by a crash: ") + QFileInfo(f).fileName();
+      return DataFileState::unknown;
+    }
+  }
+  return check(path, detail, [&](SqliteConnection& db) {
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+    return db.open(uri.constData(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+  });
 }
 
 }  // namespace db

@@ -13,4 +13,9 @@ enum class DataFileState { sound, damaged, unknown };
 // `detail` receives what was found (the check's first findings, or the error).
 DataFileState check_data_file(const QString& path, QString& detail);
 
+// The same for a file that is only read (a template): checked as it stands, never opened for
+// writing, so no journal is rolled back into it and no file is left beside it. A file with a
+// journal, log or index beside it is in use or left by a crash: unknown.
+DataFileState check_file_as_is(const QString& path, QString& detail);
+
 }  // namespace db

@@ -58,39 +58,54 @@ int backup_through_rollback(const QString& from, const QString& to, const QStrin
   if (!QDir().mkpath(folder)) return SQLITE_CANTOPEN;
   const QString copy = QDir(folder).filePath(QFileInfo(from).fileName());
   const auto before = stamps(from);
-  if (!QFile::copy(from, copy)) return SQLITE_CANTOPEN;
+  // The copies keep the source's permissions: they must be the reader's own to roll back.
+  const auto own_copy = [](const QString& f, const QString& c) {
+    return QFile::copy(f, c) &&
+           QFile::setPermissions(c, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  };
+  if (!own_copy(from, copy)) return SQLITE_CANTOPEN;
   for (const QString& f : {from + QStringLiteral("-journal"), from + QStringLiteral("-wal")})
-    if (QFileInfo::exists(f) && !QFile::copy(f, copy + f.mid(from.size()))) return SQLITE_CANTOPEN;
+    if (QFileInfo::exists(f) && !own_copy(f, copy + f.mid(from.size()))) return SQLITE_CANTOPEN;
   if (stamps(from) != before) return kChangedMeanwhile;
   return backup(copy, SQLITE_OPEN_READWRITE, to);
 }
 
-// A read-only connection to a file in WAL mode makes its write-ahead log and index and leaves
-// them when it closes; only a writer removes them. Where the source has none of its companions
-// there is no journal to roll back and no log to write back, so a connection that may write
-// writes nothing, and removes what it made unless another program has the file open meanwhile.
-int source_flags(const QString& from) {
-  for (const QString& f : companion_files(from))
-    if (QFileInfo::exists(f)) return SQLITE_OPEN_READONLY;
-  return SQLITE_OPEN_READWRITE;
+// Whether the file's header says it is in WAL mode (its read and write versions are 2).
+bool wal_mode(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = f.read(20);
+  return head.size() == 20 && (head[18] == 2 || head[19] == 2);
 }
 
 }  // namespace
 
+bool needs_private_copy(int rc) {
+  return (rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN;
+}
+
+bool readable_as_it_is(const QString& database) {
+  for (const QString& f : companion_files(database))
+    if (QFileInfo::exists(f)) return true;
+  return !wal_mode(database);
+}
+
+// The source is only read, never opened for writing: a read-write open would roll a journal
+// a crashing salon program just left back into it, and where the user may not write it SQLite
+// falls back to reading without a word. What a read-only open cannot read as it stands is read
+// through a private copy.
 bool copy_database(const QString& from, const QString& to, DbError& err) {
   const QString rollback_folder = to + QStringLiteral(".rollback");
   // What a run killed during a rollback left.
   QDir(rollback_folder).removeRecursively();
-  int rc = backup(from, source_flags(from), to);
-  if ((rc & 0xff) == SQLITE_READONLY) {
+  int rc = readable_as_it_is(from) ? backup(from, SQLITE_OPEN_READONLY, to) : SQLITE_READONLY;
+  // Another program may open the source meanwhile and roll it back itself: tried a few times.
+  for (int attempt = 0; attempt < 3 && QFileInfo(from).isFile() &&
+                        (needs_private_copy(rc) || rc == kChangedMeanwhile);
+       ++attempt) {
     QFile::remove(to);
     rc = backup_through_rollback(from, to, rollback_folder);
     QDir(rollback_folder).removeRecursively();
-    // Another program opened the source meanwhile and rolled it back itself.
-    if (rc == kChangedMeanwhile) {
-      QFile::remove(to);
-      rc = backup(from, source_flags(from), to);
-    }
   }
   if (rc != SQLITE_OK)
     err = {rc, (rc == kChangedMeanwhile ? QStringLiteral("changed while copied")

@@ -247,8 +247,12 @@ bool only_separators(const char* tail) {
 
 }  // namespace
 
-EmbeddedBackend::EmbeddedBackend(SqliteConnection db, bool auto_commit, QString server_folder)
-    : db_(std::move(db)), auto_commit_(auto_commit), folder_(std::move(server_folder)) {
+EmbeddedBackend::EmbeddedBackend(SqliteConnection db, bool auto_commit, QString server_folder,
+                                 std::unique_ptr<QTemporaryDir> scratch)
+    : scratch_(std::move(scratch)),
+      db_(std::move(db)),
+      auto_commit_(auto_commit),
+      folder_(std::move(server_folder)) {
   register_store_function(db_.get());
 }
 

@@ -1,7 +1,9 @@
 #include "db/embedded_server.h"
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include "db/database_copy.h"
 #include "db/embedded_backend.h"
 #include "db/master_catalog.h"
 
@@ -10,23 +12,63 @@ namespace {
 
 QString g_folder;
 
-std::unique_ptr<Backend> open_data_file(const AttachedDatabase& d, bool auto_commit, DbError& err) {
+// Opens `file` and reads its schema: SQLite's extended result.
+int open_checked(SqliteConnection& db, const QString& file, int flags) {
+  int rc = db.open(file.toUtf8().constData(), flags);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 5000);
+    rc = sqlite3_exec(db.get(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+  }
+  return rc;
+}
+
+// A file whose owner may not write it is read-only for every user, root too (the Windows
+// attribute): the server reads it and refuses to write to it.
+bool read_only_file(const QString& path) {
+  return !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
+}
+
+std::unique_ptr<Backend> open_data_file(const AttachedDatabase& d, const ConnectRequest& req,
+                                        DbError& err) {
   if (!QFileInfo(d.data_file).isFile()) {
     err = {946, QStringLiteral("Cannot open database '%1': its data file '%2' is missing.")
                     .arg(d.name, d.data_file)};
     return nullptr;
   }
   SqliteConnection db;
-  // READWRITE without CREATE: a missing file must fail, never become an empty database.
-  if (db.open(d.data_file.toUtf8().constData(), SQLITE_OPEN_READWRITE) != SQLITE_OK ||
-      sqlite3_exec(db.get(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr) !=
-          SQLITE_OK) {
+  std::unique_ptr<QTemporaryDir> scratch;
+  int rc;
+  if (req.read_only) {
+    // A connection that only reads leaves the files as they are: a journal a crashed writer
+    // left is not rolled back into the data file, nor a log made beside it. What cannot be
+    // read as it stands is read from a private copy in a temporary folder of the connection's
+    // own, as of the moment of the connect.
+    rc = readable_as_it_is(d.data_file) ? open_checked(db, d.data_file, SQLITE_OPEN_READONLY)
+                                        : SQLITE_READONLY;
+    if (needs_private_copy(rc) && QFileInfo(d.data_file).isFile()) {
+      db.close();
+      scratch = std::make_unique<QTemporaryDir>();
+      const QString copy = scratch->filePath(QStringLiteral("snapshot.mdf"));
+      DbError copy_err;
+      rc = scratch->isValid() && copy_database(d.data_file, copy, copy_err)
+               ? open_checked(db, copy, SQLITE_OPEN_READONLY)
+               : (copy_err.code != 0 ? int(copy_err.code) : SQLITE_CANTOPEN);
+    }
+  } else {
+    // Without CREATE: a missing file must fail, never become an empty database.
+    rc = open_checked(db, d.data_file,
+                      read_only_file(d.data_file) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+  }
+  if (rc != SQLITE_OK) {
     err = {946, QStringLiteral("Cannot open database '%1' from '%2': %3")
-                    .arg(d.name, d.data_file, QString::fromUtf8(sqlite3_errmsg(db.get())))};
+                    .arg(d.name, d.data_file,
+                         db ? QString::fromUtf8(sqlite3_errmsg(db.get()))
+                            : QString::fromUtf8(sqlite3_errstr(rc)))};
     return nullptr;
   }
-  sqlite3_busy_timeout(db.get(), 5000);
-  return std::make_unique<EmbeddedBackend>(std::move(db), auto_commit, g_folder);
+  return std::make_unique<EmbeddedBackend>(std::move(db), req.auto_commit, g_folder,
+                                           std::move(scratch));
 }
 
 }  // namespace
@@ -55,7 +97,7 @@ std::unique_ptr<Backend> connect_embedded(const ConnectRequest& req, DbError& er
                     .arg(name)};
     return nullptr;
   }
-  return open_data_file(*d, req.auto_commit, err);
+  return open_data_file(*d, req, err);
 }
 
 bool embedded_server_holds(const QString& path) { return catalog_holds_file(g_folder, path); }

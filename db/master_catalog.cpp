@@ -1,9 +1,11 @@
 #include "db/master_catalog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <vector>
 
+#include "db/database_copy.h"
 #include "db/sqlite_util.h"
 
 namespace db {
@@ -47,13 +49,26 @@ bool read_entries(sqlite3* catalog, const QString& folder, std::vector<AttachedD
   return false;
 }
 
-// A data file this server can open: a SQLite database (an empty file is none).
+// The 16 bytes every SQLite database starts with.
+bool has_database_header(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+// A data file this server can open: a SQLite database (an empty file is none). Only read, so
+// that an attach that fails leaves the file as it was: a journal a crashed writer left is rolled
+// back by the first connection to the attached database, as a server recovers a database it
+// attaches, and a file that could not be read as it stands is taken on its header.
 bool is_database_file(const QString& path) {
   if (QFileInfo(path).size() == 0) return false;
+  if (!readable_as_it_is(path)) return has_database_header(path);
   SqliteConnection db;
-  return db.open(path.toUtf8().constData(), SQLITE_OPEN_READWRITE) == SQLITE_OK &&
-         sqlite3_exec(db.get(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr) ==
-             SQLITE_OK;
+  int rc = db.open(path.toUtf8().constData(), SQLITE_OPEN_READONLY);
+  if (rc == SQLITE_OK) {
+    sqlite3_extended_result_codes(db.get(), 1);
+    rc = sqlite3_exec(db.get(), "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+  }
+  return rc == SQLITE_OK || (needs_private_copy(rc) && has_database_header(path));
 }
 
 DbError missing_file(const QString& path) {
@@ -100,13 +115,19 @@ SqliteConnection open_master_catalog(const QString& server_folder, DbError& err)
   }
   SqliteConnection db;
   const QString path = master_catalog_path(server_folder);
-  if (db.open(path.toUtf8().constData(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) != SQLITE_OK) {
+  // A catalog whose owner may not write it is read-only for every user, root too (the Windows
+  // attribute): it is read, and an attach or detach fails.
+  const QFileInfo fi(path);
+  const bool read_only = fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
+  if (db.open(path.toUtf8().constData(),
+              read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) !=
+      SQLITE_OK) {
     err = {-1, QStringLiteral("The master database '%1' cannot be opened: %2")
                    .arg(path, QString::fromUtf8(sqlite3_errmsg(db.get())))};
     return {};
   }
   sqlite3_busy_timeout(db.get(), 5000);
-  if (!sqlite_exec(db.get(), QString::fromLatin1(kSchema), err)) return {};
+  if (!read_only && !sqlite_exec(db.get(), QString::fromLatin1(kSchema), err)) return {};
   return db;
 }
 

@@ -94,8 +94,8 @@ void Transaction::connect() {
   backend_.reset();
   database_file_.clear();
   DbError err;
-  const ConnectRequest req{interface_id, server,         db_name,    login,
-                           password,     connect_params, auto_commit};
+  const ConnectRequest req{interface_id, server,         db_name,     login,
+                           password,     connect_params, auto_commit, read_only};
   if (injected_fault(QStringLiteral("CONNECT ") + interface_id + QLatin1Char(' ') + db_name))
     return;
   if (interface_id.compare(kOdbc, Qt::CaseInsensitive) == 0) {

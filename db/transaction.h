@@ -22,6 +22,9 @@ class Transaction {
   QString password;
   QString connect_params;  // ODBC: "Connectstring='DSN=…;UID=…;PWD=…'"
   bool auto_commit = false;
+  // The connection only reads (the old database of a rebuild): the embedded server then never
+  // writes to the database's files. A real server is not told.
+  bool read_only = false;
 
   // Read after each operation: 0 success, 100 no row (single-row select), -1 failure.
   long status = 0;

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -104,6 +105,18 @@ unsigned long set_file_attributes(const QString& path, unsigned long attributes)
   else
     p |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
   return QFile::setPermissions(path, p) ? 1 : 0;
+}
+
+bool room_for(const QString& folder, const std::vector<qint64>& sizes) {
+  struct statvfs fs;
+  if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0) return false;
+  if (fs.f_blocks > 0 && fs.f_frsize > 0) {
+    const qint64 block = qint64(fs.f_frsize);
+    qint64 blocks = 1;
+    for (qint64 size : sizes) blocks += (size + block - 1) / block;
+    if (qint64(fs.f_bavail) < blocks) return false;
+  }
+  return fs.f_files == 0 || fs.f_favail > sizes.size();
 }
 
 QString program_folder() {

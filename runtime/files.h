@@ -3,6 +3,7 @@
 // A file whose owner has no write permission counts as read-only (the Windows attribute), so
 // the rules hold for root too.
 #include <QString>
+#include <vector>
 
 namespace rt {
 
@@ -35,6 +36,11 @@ bool same_contents(const QString& a, const QString& b);
 // see): Windows refuses to delete such a file, and replacing it here would send that program's
 // later writes to a file nobody sees again.
 bool open_by_another_process(const QString& path);
+
+// Whether the file system of `folder` has room for new files of the sizes given, as far as it
+// tells (one that reports no blocks or no file count is not asked), with a block and a file
+// to spare for a log line. Files are counted in whole blocks.
+bool room_for(const QString& folder, const std::vector<qint64>& sizes);
 
 // The folder of the running program, with a trailing '/'; empty when it cannot be found.
 QString program_folder();

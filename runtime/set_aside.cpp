@@ -89,4 +89,11 @@ QString set_aside(const std::vector<AsideFile>& files, const QString& reason, co
   return result;
 }
 
+std::vector<Renamed> put_back(const std::vector<Renamed>& renamed) {
+  std::vector<Renamed> left;
+  for (auto r = renamed.rbegin(); r != renamed.rend(); ++r)
+    if (!rename_no_replace(r->to, r->from)) left.push_back(*r);
+  return left;
+}
+
 }  // namespace rt

@@ -31,4 +31,8 @@ QString set_aside(const std::vector<AsideFile>& files, const QString& reason,
                   const QDateTime& when = QDateTime::currentDateTime(),
                   std::vector<Renamed>* renamed = nullptr);
 
+// Undoes set-asides: renames each file of `renamed` back to its own name, the last renamed
+// first, never over a file that took the name meanwhile. Returns those left under their new name.
+std::vector<Renamed> put_back(const std::vector<Renamed>& renamed);
+
 }  // namespace rt

@@ -9,61 +9,76 @@
 #include "runtime/files.h"
 #include "runtime/set_aside.h"
 #include "shared/connection_panel.h"
-#include "shared/f_copy_file.h"
+#include "shared/folder_change.h"
 #include "shared/globals.h"
-#include "shared/set_aside_logged.h"
+#include "shared/kv_log.h"
 #include "shared/sp_attach_db.h"
 #include "shared/sql_server_connect.h"
+#include "shared/templates_ready.h"
 
 namespace shared {
 
 namespace {
 
-struct TemplateCopy {
-  QString from;
-  QString to;
+const QString kTag = QStringLiteral("CREATE");
+
+struct Target {
+  TemplateCopy copy;
   QStringList companions;  // SQLite's files beside a data file, replayed into a new one
 };
 
 // Whether a target holds something other than its template: a detached database, a restored
 // backup, a journal of one.
-bool holds_other_data(const TemplateCopy& c) {
-  for (const QString& f : c.companions)
+bool holds_other_data(const Target& t) {
+  for (const QString& f : t.companions)
     if (QFileInfo::exists(f)) return true;
-  return rt::file_exists(c.to) && !rt::same_contents(c.from, c.to);
+  return rt::file_exists(t.copy.to) && !rt::same_contents(t.copy.from, t.copy.to);
 }
 
 // What kv_log.txt says of a file set aside: why it was renamed.
-QString renamed_text(const std::vector<const TemplateCopy*>& other, const rt::Renamed& r) {
+QString renamed_text(const std::vector<const Target*>& other, const rt::Renamed& r) {
   const QString from = QFileInfo(r.from).fileName(), to = QFileInfo(r.to).fileName();
-  for (const TemplateCopy* c : other) {
-    if (c->companions.contains(r.from))
-      return from + QStringLiteral("属于") + QFileInfo(c->to).fileName() +
+  for (const Target* t : other) {
+    if (t->companions.contains(r.from))
+      return from + QStringLiteral("属于") + QFileInfo(t->copy.to).fileName() +
              QStringLiteral(",已改名为") + to;
-    if (r.from == c->to)
-      return from + QStringLiteral("不是") + QFileInfo(c->from).fileName() +
+    if (r.from == t->copy.to)
+      return from + QStringLiteral("不是") + QFileInfo(t->copy.from).fileName() +
              QStringLiteral("的副本,已改名为") + to;
   }
   return from + QStringLiteral("已改名为") + to;
 }
 
-// The copies go over their targets, so what the targets hold other than the templates is set
-// aside first, and each file renamed is named in kv_log.txt, a file left renamed by a failure
-// too. An attached database's files are not touched at all. False when a target cannot be
-// given up.
-bool clear_targets(const std::vector<TemplateCopy>& copies) {
-  std::vector<const TemplateCopy*> other;
-  for (const TemplateCopy& c : copies) {
-    if (db::file_held_by_server(c.to) || rt::same_file(c.from, c.to)) return false;
-    // Without its template there is no copy: the target stays where it is.
-    if (rt::file_exists(c.from) && holds_other_data(c)) other.push_back(&c);
+// Whether the copies may go where they go: an attached database's files are not touched at
+// all, and every template must be fit to copy, before anything is changed.
+bool targets_free(const std::vector<Target>& targets) {
+  std::vector<TemplateCopy> copies;
+  for (const Target& t : targets) {
+    if (db::file_held_by_server(t.copy.to) || rt::same_file(t.copy.from, t.copy.to)) return false;
+    copies.push_back(t.copy);
   }
-  if (other.empty()) return true;
+  QString why;
+  if (templates_ready(copies, &why)) return true;
+  append_kv_log(kv_log_line(kTag, why));
+  return false;
+}
+
+// The copies go over their targets, so what the targets hold other than the templates is set
+// aside first, and each file renamed is named in kv_log.txt. False when a target cannot be
+// given up or a copy fails; `change` then undoes what was done.
+bool make_copies(const std::vector<Target>& targets, FolderChange& change) {
+  std::vector<const Target*> other;
+  for (const Target& t : targets)
+    if (holds_other_data(t)) other.push_back(&t);
   std::vector<rt::AsideFile> aside;
-  for (const TemplateCopy* c : other) aside.push_back({c->to, c->companions});
-  return !set_aside_logged(aside, QStringLiteral("replaced"), QStringLiteral("CREATE"),
-                           [&](const rt::Renamed& r) { return renamed_text(other, r); })
-              .isEmpty();
+  for (const Target* t : other) aside.push_back({t->copy.to, t->companions});
+  if (!aside.empty() &&
+      !change.set_aside(aside, QStringLiteral("replaced"),
+                        [&](const rt::Renamed& r) { return renamed_text(other, r); }))
+    return false;
+  for (const Target& t : targets)
+    if (!change.copy(t.copy.from, t.copy.to)) return false;
+  return true;
 }
 
 }  // namespace
@@ -98,19 +113,29 @@ void cb_create_clicked(connection_panel& p) {
   }
   const QString ls_to_mdf = gs_apppath + ls_name + QStringLiteral(".mdf");
   const QString ls_to_ldf = gs_apppath + ls_name + QStringLiteral(".ldf");
-  if (!clear_targets({{ls_from_mdf, ls_to_mdf, db::companion_files(ls_to_mdf)},
-                      {ls_from_ldf, ls_to_ldf, {}}}) ||
-      f_copy_file(ls_from_mdf, ls_to_mdf) != 0 || f_copy_file(ls_from_ldf, ls_to_ldf) != 0) {
+  const std::vector<Target> targets{{{ls_from_mdf, ls_to_mdf}, db::companion_files(ls_to_mdf)},
+                                    {{ls_from_ldf, ls_to_ldf}, {}}};
+  if (!targets_free(targets)) {
     dlg.failure(QStringLiteral("创建数据库失败"), QStringLiteral("生成数据库文件失败！"));
+    sqlca.disconnect();
+    return;
+  }
+  // A create that fails puts the folder back as it was: copies removed, files set aside back
+  // under their own names (one that cannot be is named in the box).
+  FolderChange change(kTag);
+  if (!make_copies(targets, change)) {
+    dlg.failure(QStringLiteral("创建数据库失败"),
+                QStringLiteral("生成数据库文件失败！") + change.undo());
     sqlca.disconnect();
     return;
   }
   sqlca.execute_immediate(sp_attach_db(ls_name, ls_to_mdf, ls_to_ldf));
   if (sqlca.status != 0) {
-    dlg.failure(QStringLiteral("错误信息"), QStringLiteral("创建数据库失败"));
+    dlg.failure(QStringLiteral("错误信息"), QStringLiteral("创建数据库失败") + change.undo());
     sqlca.disconnect();
     return;
   }
+  change.keep();
   sqlca.disconnect();
   dlg.notice(kTitle, QStringLiteral("创建数据库成功!"));
 }

@@ -13,6 +13,7 @@
 #include "runtime/files.h"
 #include "shared/globals.h"
 #include "shared/show_sql_error.h"
+#include "shared/sql_server_connect.h"
 
 namespace rebuild {
 
@@ -129,7 +130,10 @@ bool StartAction::source_accepted() {
 }
 
 bool StartAction::connect_old_database() {
-  if (connect_server(ls_database_name_)) return true;
+  // The old database is only read: on the embedded server its files stay as they are.
+  if (shared::sql_server_connect(ls_server_name_, ls_database_name_, ls_user_name_,
+                                 ls_user_password_, true, true))
+    return true;
   show_sql_error();
   fail(QString(), QStringLiteral("连接原始数据库失败"));
   return false;

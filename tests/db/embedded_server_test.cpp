@@ -12,6 +12,7 @@
 #include "db/sqlite_connection.h"
 #include "shared/f_copy_file.h"
 #include "tests/db/embedded_fixture.h"
+#include "tests/support/held_database.h"
 
 namespace {
 
@@ -317,6 +318,132 @@ TEST_F(Catalog, DetachForgetsTheNameAndKeepsTheFiles) {
   EXPECT_TRUE(QFile::exists(s.folder.file(QStringLiteral("salon.mdf"))));
   s.connect(QStringLiteral("master"));
   s.run(QStringLiteral("sp_attach_db 'salon','salon.mdf','salon.ldf'"));
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray bytes_of(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// A connection that only reads (kestrel's to the old database) leaves the data file and what
+// lies beside it as they are, where a reader that may write would roll a crashed writer's
+// journal back into the file or leave a log and index beside a file in WAL mode; it reads the
+// rows as committed, from a private copy that goes with the connection.
+TEST(EmbeddedServer, AReadOnlyConnectionLeavesTheFilesAsTheyAre) {
+  for (const bool wal : {false, true}) {
+    SCOPED_TRACE(wal ? "WAL mode without its log" : "a crashed writer's journal");
+    EmbeddedServer s;
+    s.create_database(QStringLiteral("old"));
+    s.run(QStringLiteral("create table t (a int)"));
+    s.run(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                       "i < 3000) insert into t select i from n"));
+    sqlca.disconnect();
+    const QString file = s.folder.file(QStringLiteral("old.mdf"));
+    if (wal) {
+      db::SqliteConnection c;
+      ASSERT_EQ(c.open(QFile::encodeName(file).constData()), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(c.get(), "pragma journal_mode = wal", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+    } else {
+      test::HeldDatabase writer(file, {QStringLiteral("pragma cache_size = 1"),
+                                       QStringLiteral("begin"), QStringLiteral("delete from t")});
+      ASSERT_TRUE(writer.ready()) << writer.errors().toStdString();
+      writer.kill();
+    }
+    const QStringList names = QDir(s.folder.path()).entryList(QDir::Files);
+    const QByteArray data = bytes_of(file), journal = bytes_of(file + "-journal");
+
+    sqlca.read_only = true;
+    s.connect(QStringLiteral("old"));
+    sqlca.read_only = false;
+    EXPECT_EQ(s.value(QStringLiteral("select count(*) from t")), QStringLiteral("3000"));
+    sqlca.disconnect();
+    EXPECT_EQ(bytes_of(file), data);
+    EXPECT_EQ(bytes_of(file + "-journal"), journal);
+    EXPECT_EQ(QDir(s.folder.path()).entryList(QDir::Files), names);
+  }
+}
+
+// A file whose owner may not write it is read-only for root too: the server reads it and
+// refuses to write to it, velmo41's data file and its own catalog alike.
+TEST(EmbeddedServer, ReadOnlyFilesAreNotWrittenEvenByRoot) {
+  EmbeddedServer s;
+  s.create_database(QStringLiteral("velmo41"));
+  s.run(QStringLiteral("create table t (a int)"));
+  sqlca.disconnect();
+  const QString data = s.folder.file(QStringLiteral("velmo41.mdf"));
+  const QString catalog = db::master_catalog_path(s.folder.path());
+  const auto read_only = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+  ASSERT_TRUE(QFile::setPermissions(data, read_only));
+  ASSERT_TRUE(QFile::setPermissions(catalog, read_only));
+  const QByteArray data_before = bytes_of(data), catalog_before = bytes_of(catalog);
+
+  s.connect(QStringLiteral("velmo41"));
+  EXPECT_EQ(s.value(QStringLiteral("select count(*) from t")), QStringLiteral("0"));
+  sqlca.execute_immediate(QStringLiteral("insert into t values (1)"));
+  EXPECT_EQ(sqlca.status, -1);
+  sqlca.disconnect();
+
+  s.make_files(QStringLiteral("other"));
+  s.connect(QStringLiteral("master"));
+  sqlca.execute_immediate(
+      QStringLiteral("sp_attach_db 'other','%1other.mdf','%1other.ldf'").arg(s.folder.path()));
+  EXPECT_EQ(sqlca.status, -1);
+  sqlca.disconnect();
+  EXPECT_EQ(bytes_of(data), data_before);
+  EXPECT_EQ(bytes_of(catalog), catalog_before);
+  EXPECT_FALSE(db::find_database(s.folder.path(), QStringLiteral("other")));
+}
+
+}  // namespace
+
+namespace {
+
+// sp_attach_db only reads the data file it checks: an attach that fails leaves a crashed
+// writer's journal and the file as they are; one that succeeds recovers the database at its
+// first connection, as a server recovers a database it attaches.
+TEST(EmbeddedServer, AnAttachReadsTheFileAndTheFirstConnectionRecoversIt) {
+  EmbeddedServer s;
+  s.create_database(QStringLiteral("salon"));
+  s.run(QStringLiteral("create table t (a int)"));
+  s.run(
+      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                     "i < 3000) insert into t select i from n"));
+  sqlca.disconnect();
+  s.connect(QStringLiteral("master"));
+  s.run(QStringLiteral("sp_detach_db 'salon'"));
+  s.make_files(QStringLiteral("other"));
+  s.run(QStringLiteral("sp_attach_db 'taken','%1other.mdf','%1other.ldf'").arg(s.folder.path()));
+  sqlca.disconnect();
+  const QString file = s.folder.file(QStringLiteral("salon.mdf"));
+  {
+    test::HeldDatabase writer(file, {QStringLiteral("pragma cache_size = 1"),
+                                     QStringLiteral("begin"), QStringLiteral("delete from t")});
+    ASSERT_TRUE(writer.ready()) << writer.errors().toStdString();
+    writer.kill();
+  }
+  const QByteArray data = bytes_of(file), journal = bytes_of(file + "-journal");
+  ASSERT_NE(journal, QByteArray("<none>"));
+
+  s.connect(QStringLiteral("master"));
+  sqlca.execute_immediate(
+      QStringLiteral("sp_attach_db 'taken','%1salon.mdf','%1salon.ldf'").arg(s.folder.path()));
+  EXPECT_EQ(sqlca.status, -1);
+  EXPECT_EQ(bytes_of(file), data);
+  EXPECT_EQ(bytes_of(file + "-journal"), journal);
+
+  s.run(QStringLiteral("sp_attach_db 'salon','%1salon.mdf','%1salon.ldf'").arg(s.folder.path()));
+  EXPECT_EQ(bytes_of(file), data);
+  sqlca.disconnect();
+  s.connect(QStringLiteral("salon"));
+  EXPECT_EQ(s.value(QStringLiteral("select count(*) from t")), QStringLiteral("3000"));
+  sqlca.disconnect();
+  EXPECT_FALSE(QFile::exists(file + "-journal"));
 }
 
 }  // namespace

@@ -180,8 +180,8 @@ TEST_F(SqlServerPath, WhatLiesWhereTheTemplatesGoIsSetAsideNotOverwritten) {
 }
 
 // A damaged velmo41 whose log cannot be set aside, and whose data file then cannot be named back:
-// the run stops, kv_log.txt names the file left renamed, and the next plain run goes on from
-// there without losing a byte of it.
+// the run stops, kv_log.txt and the box name the file left renamed, and the next plain run goes
+// on from there without losing a byte of it.
 TEST_F(SqlServerPath, AFailedUndoOfTheDamagedSetAsideIsLoggedAndRepairedByTheNextRun) {
   build();
   write(app("velmo41.mdf"), "not attached");
@@ -195,10 +195,12 @@ TEST_F(SqlServerPath, AFailedUndoOfTheDamagedSetAsideIsLoggedAndRepairedByTheNex
     });
     run();
   }
-  EXPECT_EQ(dialogs.lines(),
-            Lines{"错误信息|velmo41.mdf已损坏,无法改名,\r\n请关闭使用它的程序后重新开始!"});
   const QStringList kept = QDir(gs_apppath).entryList({"velmo41.mdf.damaged-*"}, QDir::Files);
   ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(dialogs.lines(),
+            Lines{"错误信息|velmo41.mdf已损坏,无法改名,\r\n请关闭使用它的程序后重新开始!\r\n"
+                  "velmo41.mdf已改名为" +
+                  kept[0] + ",未能改回原名"});
   const QStringList logged =
       rt::from_cp936(dir.read("kv_log.txt")).split("\r\n").filter("未能改回原名");
   ASSERT_EQ(logged.size(), 1);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <map>
 
 #include "db/master_catalog.h"
 #include "db/sqlite_connection.h"
@@ -93,6 +94,66 @@ TEST_F(FullDiskPlover, ACreateThatDoesNotFitLeavesNoDatabase) {
   EXPECT_EQ(run("click:cb_create,yes,ok", 1 << 30), (QStringList{ask, done}));
   EXPECT_EQ(dir.read("shop2.mdf"), dir.read("base.mdf"));
   EXPECT_TRUE(db::find_database(dir.path(), "shop2"));
+}
+
+// A create over a detached database of the new name on a full disk, wherever the disk fills
+// (at the log line of its set-aside, in the data file's copy, in the log file's copy): the
+// database is back under its own names and bytes, no copy is left, and kv_log.txt holds whole
+// lines only. With room the create sets the database aside and succeeds.
+TEST_F(FullDiskPlover, ACreateThatDoesNotFitPutsTheFilesOfItsNameBack) {
+  {
+    db::SqliteConnection base;
+    ASSERT_EQ(base.open(QFile::encodeName(dir.file("base.mdf")).constData()), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(base.get(),
+                           "create table t (a); with recursive n(i) as (select 1 union all "
+                           "select i + 1 from n where i < 5000) insert into t select "
+                           "printf('row %08d', i) from n",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  dir.write("base.ldf", QByteArray(8000, 'l'));
+  dir.write("user.ini", QByteArray(kIni).replace("shop2", "shop1"));
+  const QString done = "系统提示|创建数据库成功!";
+  ASSERT_EQ(run("click:cb_create,yes,ok", 1 << 30),
+            (QStringList{"系统提示|您真的要创建shop1数据库吗？", done}));
+  dir.write("user.ini", kIni);
+  // The salon's own shop2, detached: a database with rows of its own, and its log.
+  ASSERT_TRUE(QFile::copy(dir.file("base.mdf"), dir.file("shop2.mdf")));
+  {
+    db::SqliteConnection own;
+    ASSERT_EQ(own.open(QFile::encodeName(dir.file("shop2.mdf")).constData()), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(own.get(),
+                           "create table members (id int); insert into members "
+                           "values (1), (2)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+  }
+  dir.write("shop2.ldf", "its log");
+  const auto contents = [&] {
+    std::map<QString, QByteArray> out;
+    for (const QString& f : files())
+      if (f != "kv_log.txt") out[f] = dir.read(f);
+    return out;
+  };
+  const auto before = contents();
+  const QString ask = "系统提示|您真的要创建shop2数据库吗？";
+
+  const qint64 mdf = QFileInfo(dir.file("base.mdf")).size();
+  for (const qint64 free : {qint64(0), qint64(50), qint64(300), 300 + mdf}) {
+    SCOPED_TRACE(free);
+    EXPECT_EQ(run("click:cb_create,yes,ok", free),
+              (QStringList{ask, "创建数据库失败|生成数据库文件失败！"}));
+    EXPECT_EQ(contents(), before);
+    const QByteArray log = dir.read("kv_log.txt");
+    EXPECT_EQ(QFile::exists(dir.file("kv_log.txt")), !log.isEmpty()) << "an empty log made";
+    EXPECT_TRUE(log.isEmpty() || log.endsWith("\r\n")) << "a line cut short";
+    EXPECT_FALSE(db::find_database(dir.path(), "shop2"));
+  }
+  EXPECT_EQ(run("click:cb_create,yes,ok", 1 << 30), (QStringList{ask, done}));
+  EXPECT_EQ(dir.read("shop2.mdf"), dir.read("base.mdf"));
+  const QStringList aside = QDir(dir.path()).entryList({"shop2.mdf.replaced-*"}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(dir.read(aside[0]), before.at("shop2.mdf"));
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include "shared/panel_create.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
 
 #include <QDir>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
 
+#include "db/master_catalog.h"
 #include "db/transaction.h"
 #include "runtime/codepage.h"
 #include "shared/globals.h"
@@ -140,7 +147,7 @@ TEST_F(PanelCreate, TheLogNamesOnlyWhatWasRenamed) {
        true,
        true,
        true,
-       kCopyFailed,
+       kCopyFailed + "\r\nsalon.mdf-journal已改名为<aside>,未能改回原名",
        {"salon.mdf-journal已改名为<aside>,未能改回原名"},
        {"salon.mdf", "<aside>"}},
       {"a journal alone",
@@ -168,7 +175,9 @@ TEST_F(PanelCreate, TheLogNamesOnlyWhatWasRenamed) {
       });
       shared::cb_create_clicked(p);
     }
-    EXPECT_EQ(dlg.lines(), (std::vector<QString>{ask("salon"), c.box}));
+    std::vector<QString> lines = dlg.lines();
+    for (QString& line : lines) line.replace(aside_journal, "<aside>");
+    EXPECT_EQ(lines, (std::vector<QString>{ask("salon"), c.box}));
     QStringList log;
     for (const QString& line :
          rt::from_cp936(tmp.read("kv_log.txt")).split("\r\n", Qt::SkipEmptyParts))
@@ -223,16 +232,22 @@ TEST_F(PanelCreate, AnswerNoLeavesTheFolderAsItWas) {
   EXPECT_FALSE(sqlca.is_connected());
 }
 
-TEST_F(PanelCreate, MissingLogTemplateLeavesTheDataFileBehind) {
+// Both templates are checked before anything is copied: a missing log template copies no data
+// file either, and the log says why.
+TEST_F(PanelCreate, MissingLogTemplateCopiesNothing) {
   QFile::remove(tmp.file("base.ldf"));
   dlg.answer(true);
   shared::cb_create_clicked(p);
   EXPECT_EQ(dlg.lines(), (std::vector<QString>{ask("salon"), kCopyFailed}));
-  EXPECT_TRUE(QFile::exists(tmp.file("salon.mdf")));
+  EXPECT_FALSE(QFile::exists(tmp.file("salon.mdf")));
   EXPECT_FALSE(QFile::exists(tmp.file("salon.ldf")));
   EXPECT_FALSE(sqlca.is_connected());
+  ASSERT_EQ(log_lines().size(), 1);
+  EXPECT_TRUE(log_lines()[0].endsWith("-->base.ldf不存在或无法读取"))
+      << log_lines()[0].toStdString();
 }
 
+// A failed attach removes the copies it made.
 TEST_F(PanelCreate, NameAlreadyAttachedFailsAfterTheCopies) {
   dlg.answer(true);
   shared::cb_create_clicked(p);
@@ -250,8 +265,8 @@ TEST_F(PanelCreate, NameAlreadyAttachedFailsAfterTheCopies) {
   dlg.answer(true);
   shared::cb_create_clicked(p);
   EXPECT_EQ(dlg.lines(), (std::vector<QString>{ask("SALON"), kFailed}));
-  EXPECT_TRUE(QFile::exists(tmp.file("SALON.mdf")));
-  EXPECT_TRUE(QFile::exists(tmp.file("SALON.ldf")));
+  EXPECT_FALSE(QFile::exists(tmp.file("SALON.mdf")));
+  EXPECT_FALSE(QFile::exists(tmp.file("SALON.ldf")));
 }
 
 TEST_F(PanelCreate, QuoteInTheNameStaysInsideItsLiteral) {
@@ -273,6 +288,118 @@ TEST_F(PanelCreate, NamesThatCannotBeFileNamesAreRefusedBeforeAnything) {
     EXPECT_EQ(connects.count(), 0) << name;
   }
   EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files).size(), 2);  // the two templates
+}
+
+// Every file of a folder but the log, by name, with its bytes.
+std::map<QString, QByteArray> files_of(const QString& folder) {
+  std::map<QString, QByteArray> out;
+  for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+    QFile file(folder + f);
+    if (f != "kv_log.txt" && file.open(QIODevice::ReadOnly)) out[f] = file.readAll();
+  }
+  return out;
+}
+
+// A template that cannot be copied whole and sound is found before anything is set aside:
+// the database under the new name stays under its own name, and the log says why.
+TEST_F(PanelCreate, ATemplateUnfitToCopyChangesNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(test::TempProgramFolder&)> spoil;
+    QString why;
+  } cases[] = {
+      {"log template missing", [](auto& t) { QFile::remove(t.file("base.ldf")); },
+       "base.ldf不存在或无法读取"},
+      {"data template missing", [](auto& t) { QFile::remove(t.file("base.mdf")); },
+       "base.mdf不存在或无法读取"},
+      {"data template damaged", [](auto& t) { t.write("base.mdf", "not a database"); },
+       "base.mdf不是完好的数据库文件("},
+      {"data template with a journal beside it",
+       [](auto& t) { t.write("base.mdf-journal", "a journal"); }, "base.mdf不是完好的数据库文件("},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempProgramFolder folder;
+    ASSERT_TRUE(test::make_sqlite_file(folder.file("base.mdf")));
+    folder.write("base.ldf", "template log");
+    ASSERT_TRUE(test::make_sqlite_file(folder.file("salon.mdf")));
+    folder.write("salon.mdf-journal", "its journal");
+    folder.write("salon.ldf", "its log");
+    c.spoil(folder);
+    // The server's catalog there already, as a server's master is.
+    db::DbError err;
+    ASSERT_TRUE(db::open_master_catalog(folder.path(), err));
+    const auto before = files_of(folder.path());
+    dlg.clear();
+    dlg.answer(true);
+    shared::cb_create_clicked(p);
+    EXPECT_EQ(dlg.lines(), (std::vector<QString>{ask("salon"), kCopyFailed}));
+    EXPECT_EQ(files_of(folder.path()), before);
+    const QStringList log =
+        rt::from_cp936(folder.read("kv_log.txt")).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0].contains("-->" + c.why)) << log[0].toStdString();
+  }
+}
+
+// A small tmpfs, unmounted when it goes.
+struct SmallFileSystem {
+  SmallFileSystem(const QString& at, const char* options)
+      : path(QFile::encodeName(at)), mounted(::mount("tmpfs", path, "tmpfs", 0, options) == 0) {}
+  ~SmallFileSystem() {
+    if (mounted) ::umount2(path, MNT_DETACH);
+  }
+  const QByteArray path;
+  const bool mounted;
+};
+
+// Copies that the file system says do not fit (space, or files) are refused before anything
+// is set aside: measured on a small tmpfs where the system lets the test mount one.
+TEST_F(PanelCreate, CopiesThatDoNotFitAreRefusedBeforeAnythingIsSetAside) {
+  const QString folder = tmp.path() + "../small/";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const bool files : {false, true}) {
+    SCOPED_TRACE(files ? "one file left" : "too little space");
+    const SmallFileSystem fs(folder, files ? "size=4m,nr_inodes=16" : "size=128k");
+    if (!fs.mounted) GTEST_SKIP() << "no tmpfs here: " << std::strerror(errno);
+    set_program_folder(folder);
+    {
+      db::SqliteConnection base;
+      ASSERT_EQ(base.open(fs.path + "/base.mdf"), SQLITE_OK);
+      ASSERT_EQ(
+          sqlite3_exec(base.get(), "create table t (a); insert into t values (zeroblob(40000))",
+                       nullptr, nullptr, nullptr),
+          SQLITE_OK);
+    }
+    ASSERT_TRUE(QFile::copy(folder + "base.mdf", folder + "salon.mdf"));
+    {
+      db::SqliteConnection other;
+      ASSERT_EQ(other.open(fs.path + "/salon.mdf"), SQLITE_OK);
+      ASSERT_EQ(sqlite3_exec(other.get(), "insert into t values (1)", nullptr, nullptr, nullptr),
+                SQLITE_OK);
+    }
+    ASSERT_TRUE(QFile::copy(tmp.file("base.ldf"), folder + "base.ldf"));
+    ASSERT_TRUE(QFile::copy(tmp.file("base.ldf"), folder + "salon.ldf"));
+    // The catalog made before, as a create of another name would.
+    db::DbError err;
+    ASSERT_TRUE(db::open_master_catalog(folder, err)) << err.text.toStdString();
+    struct statvfs st;
+    if (files) {
+      ASSERT_TRUE(QDir().mkpath(folder + "fill"));
+      for (int n = 0; ::statvfs(fs.path, &st) == 0 && st.f_favail > 1; ++n)
+        ASSERT_TRUE(QFile(folder + "fill/" + QString::number(n)).open(QIODevice::WriteOnly));
+    } else {
+      ASSERT_EQ(::statvfs(fs.path, &st), 0);
+      ASSERT_LT(qint64(st.f_bavail * st.f_frsize), QFileInfo(folder + "base.mdf").size());
+    }
+    const auto before = files_of(folder);
+    dlg.clear();
+    dlg.answer(true);
+    shared::cb_create_clicked(p);
+    EXPECT_EQ(dlg.lines(), (std::vector<QString>{ask("salon"), kCopyFailed}));
+    EXPECT_EQ(files_of(folder), before);
+    sqlca.disconnect();
+  }
 }
 
 TEST(SpAttachDb, DoublesEveryQuote) {

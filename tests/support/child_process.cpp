@@ -1,6 +1,8 @@
 #include "tests/support/child_process.h"
 
+#include <grp.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -8,10 +10,16 @@
 namespace test {
 
 ChildEnd run_child(const QString& program, const QStringList& args, int timeout_ms,
-                   const QProcessEnvironment& env) {
+                   const QProcessEnvironment& env, bool as_nobody) {
   ChildEnd end;
   QProcess p;
   p.setProcessEnvironment(env);
+  if (as_nobody)
+    p.setChildProcessModifier([] {
+      // Only calls safe between fork and exec; a child that cannot drop ends at once.
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        ::_exit(126);
+    });
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(program, args);
   end.started = p.waitForStarted();

@@ -14,9 +14,15 @@ struct ChildEnd {
 };
 
 // Waits up to `timeout_ms`; a child still running then is killed and reported as not killed
-// by itself (started, killed false, exit code -1).
+// by itself (started, killed false, exit code -1). `as_nobody`: the child drops to the user and
+// group nobody right after the fork (the tests run as root, which passes every permission
+// check); it then reaches only what nobody may.
 ChildEnd run_child(const QString& program, const QStringList& args, int timeout_ms = 60000,
-                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
+                   const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                   bool as_nobody = false);
+
+// The user and group id of nobody.
+constexpr unsigned kNobody = 65534;
 
 // A program built beside the running test binary.
 QString sibling_program(const QString& name);
