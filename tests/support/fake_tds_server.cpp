@@ -114,11 +114,12 @@ QByteArray announced(uint16_t length, const QByteArray& body) {
 
 }  // namespace
 
-FakeTdsServer::FakeTdsServer(TdsPlay play) : play_(play) {
+FakeTdsServer::FakeTdsServer(TdsPlay play, int port) : play_(play) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
   socklen_t len = sizeof addr;
   if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       listen(listener_, 8) != 0 ||

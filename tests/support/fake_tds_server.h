@@ -35,12 +35,13 @@ class FakeTdsServer {
  public:
   static constexpr int kDribbleMs = 3000;
   static constexpr int kSlowByteMs = 500;
-  static constexpr int kSlowAnswerMs = 40000;
+  static constexpr int kSlowAnswerMs = 20000;
 
-  // Listening once constructed; port() is 0 when it could not listen.
+  // Listening on 127.0.0.1 once constructed; port() is 0 when it could not listen.
   explicit FakeTdsServer(bool accept_logins = false)
       : FakeTdsServer(accept_logins ? TdsPlay::AcceptLogin : TdsPlay::RefuseLogin) {}
-  explicit FakeTdsServer(TdsPlay play);
+  // `port` 0 for one the system picks.
+  explicit FakeTdsServer(TdsPlay play, int port = 0);
   ~FakeTdsServer();
   FakeTdsServer(const FakeTdsServer&) = delete;
   FakeTdsServer& operator=(const FakeTdsServer&) = delete;
