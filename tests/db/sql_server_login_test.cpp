@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "db/network_bounds.h"
+#include "db/sql_browser.h"
 #include "db/transaction.h"
 #include "tests/support/fake_sql_browser.h"
 #include "tests/support/fake_tds_server.h"
@@ -293,6 +294,23 @@ TEST_F(SqlServerStall, ASlowSteadyAnswerGoesOn) {
   ASSERT_EQ(t.status, 0) << t.db_error_text.toStdString();
   EXPECT_GE(statement(), test::FakeTdsServer::kSlowAnswerMs - kSecond);
   EXPECT_EQ(t.status, 0) << t.db_error_text.toStdString();
+}
+
+// The Browser lists each instance's values between ';', the instances ended by ";;"; only the
+// TCP port of the instance asked for counts.
+TEST(BrowserAnswer, NamesThePortOfTheInstanceAskedForOnly) {
+  const QByteArray two(
+      "ServerName;S;InstanceName;MSSQLSERVER;IsClustered;No;Version;15.0;tcp;1433;;"
+      "ServerName;S;InstanceName;SQLEXPRESS;IsClustered;No;Version;15.0;"
+      "np;\\\\S\\pipe\\MSSQL$SQLEXPRESS\\sql\\query;tcp;49172;;");
+  EXPECT_EQ(db::browser_answer_port(two, "sqlexpress"), 49172);
+  EXPECT_EQ(db::browser_answer_port(two, "MSSQLSERVER"), 1433);
+  EXPECT_EQ(db::browser_answer_port(two, "OTHER"), 0);
+  EXPECT_EQ(db::browser_answer_port(
+                "ServerName;S;InstanceName;A;np;x;;ServerName;S;InstanceName;B;tcp;5000;;", "A"),
+            0);
+  EXPECT_EQ(db::browser_answer_port("ServerName;S;InstanceName;A;tcp;70000;;", "A"), 0);
+  EXPECT_EQ(db::browser_answer_port("ServerName;S;InstanceName;A;tcp;x;;", "A"), 0);
 }
 
 // A named instance is logged in to at the port its host's Browser names, and nowhere when the
