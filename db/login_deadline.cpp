@@ -48,17 +48,15 @@ LoginDeadline::LoginDeadline(int port, std::chrono::steady_clock::time_point dea
   thread_ = std::thread([this] { watch(); });
 }
 
-LoginDeadline::~LoginDeadline() {
+LoginDeadline::~LoginDeadline() { disarm(); }
+
+bool LoginDeadline::disarm() {
   {
     std::lock_guard lock(mutex_);
     done_ = true;
   }
   wake_.notify_all();
-  thread_.join();
-}
-
-bool LoginDeadline::expired() const {
-  std::lock_guard lock(mutex_);
+  if (thread_.joinable()) thread_.join();
   return expired_;
 }
 

@@ -18,12 +18,12 @@ class LoginDeadline {
  public:
   // Armed at once; `port` the server's TCP port.
   LoginDeadline(int port, std::chrono::steady_clock::time_point deadline);
-  ~LoginDeadline();  // disarms
+  ~LoginDeadline();
   LoginDeadline(const LoginDeadline&) = delete;
   LoginDeadline& operator=(const LoginDeadline&) = delete;
 
-  // Whether the deadline passed while it was armed.
-  bool expired() const;
+  // Stops watching; whether the deadline had passed, and so a connection may have been ended.
+  bool disarm();
 
  private:
   void watch();
@@ -32,7 +32,7 @@ class LoginDeadline {
   int port_;
   std::chrono::steady_clock::time_point deadline_;
   std::set<ino_t> before_;  // the sockets open when it was armed
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable wake_;
   bool done_ = false;
   bool expired_ = false;

@@ -549,13 +549,12 @@ std::unique_ptr<Backend> odbc_connect(const OdbcTarget& target, bool auto_commit
   }
   // A login that ended just as the deadline passed may have lost its connection: it counts as
   // failed too.
-  if (deadline && deadline->expired()) {
+  if (deadline && deadline->disarm()) {
     const QString why = QStringLiteral("登录服务器未在 %1 秒内完成").arg(kLoginSeconds);
     err = {-1, err.text.isEmpty() ? why : QStringLiteral("%1（%2）").arg(why, err.text)};
     return nullptr;
   }
   if (!opened) return nullptr;
-  deadline.reset();
   auto backend = std::make_unique<OdbcBackend>(std::move(connection));
   if (!target.database_file.isEmpty() &&
       !local_engine_holds_tables(*backend, target.database_file, err))
