@@ -1,6 +1,8 @@
 #include "db/freetds_target.h"
 
+#include "db/network_bounds.h"
 #include "db/scoped_odbc_profile.h"
+#include "db/sql_browser.h"
 #include "runtime/registry.h"
 
 namespace db {
@@ -9,23 +11,41 @@ namespace {
 
 // FreeTDS cuts the strings of a login at this many UTF-16 code units, SQL Server's longest name.
 constexpr qsizetype kLoginUnits = 128;
+// SQL Server's longest instance name.
+constexpr qsizetype kInstanceUnits = 16;
 
 bool is_blank(QChar c) {
   return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') ||
          c == QLatin1Char('\f');
 }
 
-QString too_long(const QString& value) {
+// Why a value cannot reach the login as it is, or an empty text. Half of a surrogate pair
+// would arrive as a '?'; a NUL would end the text there.
+QString login_refusal(const QString& value) {
+  if (!value.isValidUtf16()) return QStringLiteral("含有不成对的 UTF-16 代理项");
+  if (value.contains(QChar(0))) return QStringLiteral("含有 NUL 字符");
   return value.size() > kLoginUnits ? QStringLiteral("超过 %1 个字符").arg(kLoginUnits) : QString();
 }
 
-// Why a value cannot stand in the profile as it is, or an empty text. The profile reader drops
-// blanks at either end; a line end would start a line of its own.
+// The same for a value of the profile: the profile reader drops blanks at either end, and a
+// line end would start a line of its own.
 QString profile_refusal(const QString& value) {
   if (!rt::registry_text_allowed(value)) return QStringLiteral("含有控制字符");
   if (!value.isEmpty() && (is_blank(value.front()) || is_blank(value.back())))
     return QStringLiteral("首尾含有空白");
-  return too_long(value);
+  return login_refusal(value);
+}
+
+// The Browser is asked for the instance in single bytes, and lists instances between ';'.
+QString instance_refusal(const QString& instance) {
+  if (instance.isEmpty()) return QStringLiteral("缺少实例名");
+  if (instance.size() > kInstanceUnits)
+    return QStringLiteral("实例名超过 %1 个字符").arg(kInstanceUnits);
+  for (QChar c : instance)
+    if (c.unicode() > 0x7E || c.unicode() <= 0x20 || c == QLatin1Char(';') ||
+        c == QLatin1Char('\\') || c == QLatin1Char(','))
+      return QStringLiteral("实例名含有空白、汉字或“;\\,”等无法传送的字符");
+  return {};
 }
 
 // `shown`: the value as the message names it.
@@ -49,32 +69,56 @@ bool valid_port(const QString& port) {
 
 OdbcTarget freetds_target(const QString& server, const QString& database, const QString& login,
                           const QString& password, DbError& err) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kLoginSeconds);
   QString host = server;
-  QString port = QStringLiteral("1433");
-  // "host,port" is SQL Server's own form for a port.
+  QString port;
+  QString instance;
+  bool named_instance = false;
+  // SQL Server's own forms: "host,port", "host\instance"; with both, the port is taken, as
+  // SQL Server's clients do.
   if (const qsizetype comma = host.indexOf(QLatin1Char(',')); comma > 0) {
     port = host.mid(comma + 1);
     host = host.left(comma);
   }
+  if (const qsizetype slash = host.indexOf(QLatin1Char('\\')); slash >= 0) {
+    instance = host.mid(slash + 1);
+    host = host.left(slash);
+    named_instance = port.isEmpty();
+  }
+  if (!named_instance && port.isEmpty()) port = QStringLiteral("1433");
   if (host.isEmpty() || host == QStringLiteral(".") ||
       host.compare(QStringLiteral("(local)"), Qt::CaseInsensitive) == 0)
     host = QStringLiteral("127.0.0.1");
   if (refused(QStringLiteral("服务器"), quoted(server), profile_refusal(host), err) ||
-      refused(QStringLiteral("端口"), quoted(port),
-              valid_port(port) ? QString() : QStringLiteral("不是 1 到 65535 的端口号"), err) ||
+      (named_instance &&
+       refused(QStringLiteral("服务器"), quoted(server), instance_refusal(instance), err)) ||
+      (!named_instance &&
+       refused(QStringLiteral("端口"), quoted(port),
+               valid_port(port) ? QString() : QStringLiteral("不是 1 到 65535 的端口号"), err)) ||
       refused(QStringLiteral("数据库"), quoted(database), profile_refusal(database), err) ||
-      refused(QStringLiteral("用户名"), quoted(login), too_long(login), err) ||
-      refused(QStringLiteral("密码"), QString(), too_long(password), err))
+      refused(QStringLiteral("用户名"), quoted(login), login_refusal(login), err) ||
+      refused(QStringLiteral("密码"), QString(), login_refusal(password), err))
     return {};
+  if (named_instance) {
+    QString why;
+    const int found = sql_browser_port(host, instance, why);
+    if (found == 0) {
+      err = {-1, QStringLiteral("服务器%1：%2").arg(quoted(server), why)};
+      return {};
+    }
+    port = QString::number(found);
+  }
   OdbcTarget target;
   target.data_source = fresh_data_source_name();
   target.user = login;
   target.password = password;
+  target.login_port = port.toInt();
+  target.login_deadline = deadline;
   target.profile = QStringLiteral(
                        "[%1]\nDriver=%2\nServer=%3\nPort=%4\nDatabase=%5\nTDS_Version=7.1\n"
-                       "ClientCharset=UTF-8\n")
+                       "ClientCharset=UTF-8\nTimeout=%6\n")
                        .arg(target.data_source, odbc_driver_path("libtdsodbc.so", "FreeTDS", false),
-                            host, port, database)
+                            host, port, database, QString::number(kAnswerSilenceSeconds))
                        .toUtf8();
   return target;
 }

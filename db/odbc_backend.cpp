@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "db/local_engine_probe.h"
+#include "db/login_deadline.h"
+#include "db/network_bounds.h"
 #include "db/odbc_calls.h"
 #include "db/odbc_connection.h"
 #include "db/odbc_diagnostics.h"
@@ -531,19 +533,28 @@ std::unique_ptr<Backend> odbc_connect(const OdbcTarget& target, bool auto_commit
     err = {-1, profile->error()};
     return nullptr;
   }
-  const bool opened =
+  std::optional<LoginDeadline> deadline;
+  if (target.login_port > 0) deadline.emplace(target.login_port, target.login_deadline);
+  bool opened =
       target.data_source.isEmpty()
           ? connection.open(target.connection_string, err)
           : connection.open_data_source(target.data_source, target.user, target.password, err);
   profile.reset();
-  if (!opened) return nullptr;
-  if (!apply_auto_commit(connection.dbc(), auto_commit)) {
+  if (opened && !apply_auto_commit(connection.dbc(), auto_commit)) {
     err = odbc_diagnostics(
         SQL_HANDLE_DBC, connection.dbc(),
         auto_commit ? "auto_commit could not be turned on" : "auto_commit could not be turned off",
         target.narrow);
+    opened = false;
+  }
+  // A login that ended just as the deadline passed may have lost its connection: it counts as
+  // failed too.
+  if (deadline && deadline->disarm()) {
+    const QString why = QStringLiteral("登录服务器未在 %1 秒内完成").arg(kLoginSeconds);
+    err = {-1, err.text.isEmpty() ? why : QStringLiteral("%1（%2）").arg(why, err.text)};
     return nullptr;
   }
+  if (!opened) return nullptr;
   auto backend = std::make_unique<OdbcBackend>(std::move(connection));
   if (!target.database_file.isEmpty() &&
       !local_engine_holds_tables(*backend, target.database_file, err))

@@ -1,6 +1,8 @@
 #pragma once
 // Connections through the unixODBC driver manager: local-engine data sources, other data
 // sources, and real SQL Servers through the FreeTDS driver.
+#include <chrono>
+
 #include "db/backend.h"
 
 namespace db {
@@ -18,6 +20,10 @@ struct OdbcTarget {
   // else from the user's profile.
   QString data_source, user, password;
   QByteArray profile;
+  // A server on the network: its TCP port, and when its login must have ended, the first
+  // answers that set the connection up included (see LoginDeadline). 0 for none.
+  int login_port = 0;
+  std::chrono::steady_clock::time_point login_deadline{};
 };
 
 std::unique_ptr<Backend> odbc_connect(const OdbcTarget& target, bool auto_commit, DbError& err);

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "db/network_bounds.h"
 #include "db/odbc_calls.h"
 #include "db/odbc_diagnostics.h"
 #include "db/odbc_text.h"
@@ -35,7 +36,8 @@ bool OdbcConnection::allocate(DbError& err) {
     err = odbc_diagnostics(SQL_HANDLE_ENV, env_, "no connection handle", narrow_);
     return false;
   }
-  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0);
+  SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT,
+                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kLoginSilenceSeconds)), 0);
   return true;
 }
 

@@ -68,6 +68,7 @@ void w_main::create() {
   // For whatever drives the window by name.
   cb_save->setObjectName(QStringLiteral("cb_save"));
   cb_create->setObjectName(QStringLiteral("cb_create"));
+  cb_test->setObjectName(QStringLiteral("cb_test"));
 
   connect(uo_1, &uo_xpbutton::clicked, this, &w_main::uo_1_clicked);
   connect(cb_test, &uo_xpbutton::clicked, this, &w_main::cb_test_clicked);

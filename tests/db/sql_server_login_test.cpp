@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
+#include "db/network_bounds.h"
+#include "db/sql_browser.h"
 #include "db/transaction.h"
+#include "tests/support/fake_sql_browser.h"
 #include "tests/support/fake_tds_server.h"
 #include "tests/support/temp_program_folder.h"
 
@@ -10,13 +14,15 @@ namespace {
 
 enum class Field { Server, Port, User, Password, Database };
 enum class Outcome {
-  Exact,       // the login holds every value as given
-  Refused,     // no connection: the error names the field
-  Unreachable  // no connection: no such host
+  Exact,        // the login holds every value as given
+  Refused,      // no connection: the error names the field
+  Unreachable,  // no connection: no such host
+  Windows       // a Windows login: neither user nor password in the login
 };
 
 // "%P" stands for the port of the server the settings name, "%O" for another server's, "%128"
-// and "%129" for that many Chinese characters.
+// and "%129" for that many Chinese characters, "%H" and "%L" for the high and the low half of a
+// surrogate pair on its own, "%0" for a NUL.
 struct Case {
   Field field;
   const char* value;
@@ -41,7 +47,7 @@ const char* field_name(Field f) {
 }
 
 constexpr Outcome kExact = Outcome::Exact, kRefused = Outcome::Refused,
-                  kUnreachable = Outcome::Unreachable;
+                  kUnreachable = Outcome::Unreachable, kWindows = Outcome::Windows;
 
 const Case kCases[] = {
     {Field::Password, "a}b", kExact},  // the control: a '}' logs in as itself
@@ -107,6 +113,25 @@ const Case kCases[] = {
     {Field::Database, "%128", kExact},
     {Field::Database, "%129", kRefused},
     {Field::Server, "%129,%P", kRefused},
+    // What would arrive changed: half a surrogate pair as '?', a NUL cutting the text.
+    {Field::Password, "a%Hb", kRefused},
+    {Field::Password, "%L", kRefused},
+    {Field::Password, "a%0b", kRefused},
+    {Field::User, "sa%H", kRefused},
+    {Field::User, "s%0a", kRefused},
+    {Field::Database, "%Lvelmo", kRefused},
+    {Field::Database, "velmo%H", kRefused},
+    {Field::Server, "127.0.0.1%H,%P", kRefused},
+    {Field::Port, "%P%L", kRefused},
+    // An instance name the Browser cannot be asked for; the port given wins over an instance.
+    {Field::Server, "127.0.0.1\\", kRefused},
+    {Field::Server, "127.0.0.1\\A B", kRefused},
+    {Field::Server, "127.0.0.1\\实例", kRefused},
+    {Field::Server, "127.0.0.1\\A%H", kRefused},
+    {Field::Server, "127.0.0.1\\ABCDEFGHIJKLMNOPQ", kRefused},
+    {Field::Server, "127.0.0.1\\SQLEXPRESS,%P", kExact},
+    // SQL Server's logins hold no '\': this is a Windows login.
+    {Field::User, "DOM\\sa", kWindows},
 };
 
 class SqlServerLogin : public ::testing::Test {
@@ -131,6 +156,9 @@ TEST_F(SqlServerLogin, EveryValueReachesTheLoginAsGivenOrNothingConnects) {
     const QString value = QString::fromUtf8(c.value)
                               .replace("%128", QString(128, QChar(0x5B57)))
                               .replace("%129", QString(129, QChar(0x5B57)))
+                              .replace("%H", QChar(0xD83D))
+                              .replace("%L", QChar(0xDE00))
+                              .replace("%0", QChar(0))
                               .replace("%P", QString::number(named.port()))
                               .replace("%O", QString::number(other.port()));
     SCOPED_TRACE(std::string(field_name(c.field)) + " [" + c.value + "]");
@@ -156,6 +184,10 @@ TEST_F(SqlServerLogin, EveryValueReachesTheLoginAsGivenOrNothingConnects) {
     t.connect();
     EXPECT_EQ(t.status, -1);  // the fake server ends every connection after the login
     EXPECT_EQ(other.connections(), 0);
+    if (c.outcome == kWindows) {
+      EXPECT_EQ(named.sole_login(), (QStringList{"", "", t.db_name, ""}));
+      continue;
+    }
     if (c.outcome != kExact) {
       EXPECT_EQ(named.connections(), 0);
       if (c.outcome == kRefused) {
@@ -200,6 +232,119 @@ TEST_F(SqlServerLogin, LeavesTheUsersProfileAsItWas) {
   ASSERT_EQ(named.sole_login(), (QStringList{"sa", "pw", "velmo41", ""}));
   EXPECT_EQ(qgetenv("ODBCINI"), before);
   EXPECT_EQ(dir.read("../home/.odbc.ini"), "[velmo41]\nDriver=x\n");
+}
+
+// A server that holds its client: each wait ends, with the connect or the statement failed,
+// and an answer that keeps coming however slowly is not cut.
+class SqlServerStall : public SqlServerLogin {
+ protected:
+  // Connects to a server of that play; how long the connect took.
+  qint64 connect(test::FakeTdsServer& s) {
+    settings(t, s.port());
+    t.auto_commit = true;
+    QElapsedTimer clock;
+    clock.start();
+    t.connect();
+    return clock.elapsed();
+  }
+  qint64 statement() {
+    QElapsedTimer clock;
+    clock.start();
+    t.execute_immediate("select 1");
+    return clock.elapsed();
+  }
+  db::Transaction t;
+};
+
+constexpr qint64 kSecond = 1000;
+
+TEST_F(SqlServerStall, SilenceAfterThePreLoginEndsTheLogin) {
+  test::FakeTdsServer s(test::TdsPlay::StallAfterPrelogin);
+  EXPECT_LT(connect(s), (db::kLoginSilenceSeconds + 5) * kSecond);
+  EXPECT_EQ(t.status, -1);
+  EXPECT_FALSE(t.is_connected());
+}
+
+TEST_F(SqlServerStall, ALoginReplyAByteAtATimeEndsAtTheLoginsDeadline) {
+  test::FakeTdsServer s(test::TdsPlay::DribbleLogin);
+  const qint64 took = connect(s);
+  EXPECT_GE(took, (db::kLoginSeconds - 1) * kSecond);
+  EXPECT_LT(took, (db::kLoginSeconds + 10) * kSecond);
+  EXPECT_EQ(t.status, -1);
+  EXPECT_TRUE(t.db_error_text.contains(QStringLiteral("%1 秒").arg(db::kLoginSeconds)))
+      << t.db_error_text.toStdString();
+  EXPECT_EQ(s.sole_login(), (QStringList{"sa", "pw", "velmo41", ""}));
+}
+
+TEST_F(SqlServerStall, AStalledAnswerFailsTheStatement) {
+  test::FakeTdsServer s(test::TdsPlay::StallInAnswer);
+  connect(s);
+  ASSERT_EQ(t.status, 0) << t.db_error_text.toStdString();
+  EXPECT_LT(statement(), (2 * db::kAnswerSilenceSeconds + 10) * kSecond);
+  EXPECT_EQ(t.status, -1);
+  EXPECT_EQ(s.requests(), 1);
+  t.disconnect();
+  EXPECT_FALSE(t.is_connected());
+}
+
+TEST_F(SqlServerStall, ASlowSteadyAnswerGoesOn) {
+  static_assert(test::FakeTdsServer::kSlowAnswerMs > db::kAnswerSilenceSeconds * kSecond);
+  test::FakeTdsServer s(test::TdsPlay::SlowAnswer);
+  connect(s);
+  ASSERT_EQ(t.status, 0) << t.db_error_text.toStdString();
+  EXPECT_GE(statement(), test::FakeTdsServer::kSlowAnswerMs - kSecond);
+  EXPECT_EQ(t.status, 0) << t.db_error_text.toStdString();
+}
+
+// The Browser lists each instance's values between ';', the instances ended by ";;"; only the
+// TCP port of the instance asked for counts.
+TEST(BrowserAnswer, NamesThePortOfTheInstanceAskedForOnly) {
+  const QByteArray two(
+      "ServerName;S;InstanceName;MSSQLSERVER;IsClustered;No;Version;15.0;tcp;1433;;"
+      "ServerName;S;InstanceName;SQLEXPRESS;IsClustered;No;Version;15.0;"
+      "np;\\\\S\\pipe\\MSSQL$SQLEXPRESS\\sql\\query;tcp;49172;;");
+  EXPECT_EQ(db::browser_answer_port(two, "sqlexpress"), 49172);
+  EXPECT_EQ(db::browser_answer_port(two, "MSSQLSERVER"), 1433);
+  EXPECT_EQ(db::browser_answer_port(two, "OTHER"), 0);
+  EXPECT_EQ(db::browser_answer_port(
+                "ServerName;S;InstanceName;A;np;x;;ServerName;S;InstanceName;B;tcp;5000;;", "A"),
+            0);
+  EXPECT_EQ(db::browser_answer_port("ServerName;S;InstanceName;A;tcp;70000;;", "A"), 0);
+  EXPECT_EQ(db::browser_answer_port("ServerName;S;InstanceName;A;tcp;x;;", "A"), 0);
+}
+
+// A named instance is logged in to at the port its host's Browser names, and nowhere when the
+// Browser does not name it.
+TEST(SqlBrowserLogin, AnInstanceIsReachedAtThePortItsBrowserNames) {
+  test::IsolatedFreeTds freetds;
+  test::FakeTdsServer named, other;
+  test::FakeSqlBrowser browser({{"SQLEXPRESS", named.port()}});
+  if (!browser.error().isEmpty()) GTEST_SKIP() << browser.error().toStdString();
+  const std::pair<const char*, bool> cases[] = {
+      {"127.0.0.1\\SQLEXPRESS", true}, {"(local)\\SQLEXPRESS", true}, {".\\sqlexpress", true},
+      {"localhost\\SQLEXPRESS", true}, {"127.0.0.1\\OTHER", false},
+  };
+  for (const auto& [server, found] : cases) {
+    SCOPED_TRACE(server);
+    db::Transaction t;
+    t.interface_id = "MSS Microsoft SQL Server 6.x";
+    t.server = QString::fromUtf8(server);
+    t.db_name = "velmo40";
+    t.login = "sa";
+    t.password = "pw";
+    const auto before = named.logins().size();
+    QElapsedTimer clock;
+    clock.start();
+    t.connect();
+    EXPECT_LT(clock.elapsed(), (db::kLoginSeconds + 10) * kSecond);
+    EXPECT_EQ(t.status, -1);
+    EXPECT_EQ(named.logins().size(), before + (found ? 1 : 0));
+    if (!found) {
+      EXPECT_TRUE(t.db_error_text.contains("OTHER")) << t.db_error_text.toStdString();
+    }
+  }
+  EXPECT_EQ(other.connections(), 0);
+  EXPECT_GE(browser.questions(), 5);
 }
 
 }  // namespace

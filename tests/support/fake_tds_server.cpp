@@ -98,17 +98,28 @@ const QByteArray& login_reply() {
   return out;
 }
 
+// No SIGPIPE when the client has gone: the write fails instead.
 bool send(int fd, const QByteArray& bytes) {
-  return write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+  return ::send(fd, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL) ==
+         bytes.size();
+}
+
+// A reply whose header announces `length` bytes, with only `body` after it.
+QByteArray announced(uint16_t length, const QByteArray& body) {
+  QByteArray out;
+  out.append(static_cast<char>(kReply)).append(static_cast<char>(kEndOfMessage));
+  out.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
+  return out.append("\0\0\x01\0", 4).append(body);
 }
 
 }  // namespace
 
-FakeTdsServer::FakeTdsServer(bool accept_logins) : accept_logins_(accept_logins) {
+FakeTdsServer::FakeTdsServer(TdsPlay play, int port) : play_(play) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(port));
   socklen_t len = sizeof addr;
   if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       listen(listener_, 8) != 0 ||
@@ -153,6 +164,7 @@ void FakeTdsServer::answer(int fd) {
   int type = read_message(fd, body);
   if (type == kPrelogin) {
     if (!send(fd, prelogin_reply())) return;
+    if (play_ == TdsPlay::StallAfterPrelogin) return hold(fd);
     type = read_message(fd, body);
   }
   if (type != kLogin7) return;
@@ -163,9 +175,58 @@ void FakeTdsServer::answer(int fd) {
     std::lock_guard lock(mutex_);
     logins_.push_back(std::move(login));
   }
-  if (!accept_logins_ || !send(fd, login_reply())) return;
-  while (read_message(fd, body) >= 0)
+  switch (play_) {
+    case TdsPlay::RefuseLogin:
+    case TdsPlay::StallAfterPrelogin:
+      return;
+    case TdsPlay::DribbleLogin:
+      trickle(fd, announced(4096, QByteArray(4088, '\0')), kDribbleMs);
+      return;
+    default:
+      break;
+  }
+  if (!send(fd, login_reply())) return;
+  while (read_message(fd, body) >= 0) {
+    ++requests_;
+    if (play_ == TdsPlay::StallInAnswer) {
+      send(fd, reply(kDone).left(6));
+      return hold(fd);
+    }
+    if (play_ == TdsPlay::SlowAnswer) {
+      // Row-less DONE_MORE tokens, then the final DONE, spread over the whole time.
+      QByteArray tokens;
+      const int count = kSlowAnswerMs / kSlowByteMs / 9;
+      for (int i = 0; i < count; ++i) tokens += QByteArray("\xFD\x01\0\0\0\0\0\0\0", 9);
+      if (!trickle(fd, reply(tokens + kDone), kSlowAnswerMs / (count * 9 + 17))) return;
+      continue;
+    }
     if (!send(fd, reply(kDone))) return;
+  }
+}
+
+bool FakeTdsServer::trickle(int fd, const QByteArray& bytes, int gap_ms) {
+  for (char c : bytes) {
+    if (stopping_ || !send(fd, QByteArray(1, c))) return false;
+    // Stop early when the client closes meanwhile.
+    for (int waited = 0; waited < gap_ms; waited += 50) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char drop[512];
+        if (read(fd, drop, sizeof drop) <= 0) return false;
+      }
+      if (stopping_) return false;
+    }
+  }
+  return true;
+}
+
+void FakeTdsServer::hold(int fd) {
+  while (!stopping_) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    char drop[512];
+    if (read(fd, drop, sizeof drop) <= 0) return;
+  }
 }
 
 IsolatedFreeTds::IsolatedFreeTds() {

@@ -3,7 +3,8 @@
 // a client's pre-login and LOGIN7 packets and record what the login carries. Then it closes the
 // connection, so that the client's connect fails after its login was seen; or, when it accepts
 // logins, acknowledges the login and answers every later request with an empty "done" until
-// the client goes.
+// the client goes. It can also be a server that holds its client: one that stops answering, or
+// answers a byte at a time.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -19,16 +20,35 @@ struct TdsLogin {
   QString host_name, user, password, app_name, server_name, database;
 };
 
+// What the server does after the client's pre-login.
+enum class TdsPlay {
+  RefuseLogin,         // reads LOGIN7, then closes
+  AcceptLogin,         // acknowledges the login; an empty "done" for every request
+  StallAfterPrelogin,  // answers the pre-login, then says nothing more
+  DribbleLogin,        // announces a 4096-byte login reply and sends one byte every kDribbleMs
+  StallInAnswer,       // accepts the login; the first request gets half a reply, then nothing
+  SlowAnswer,          // accepts the login; each request's reply a byte every kSlowByteMs, for
+                       // kSlowAnswerMs in all
+};
+
 class FakeTdsServer {
  public:
-  // Listening once constructed; port() is 0 when it could not listen.
-  explicit FakeTdsServer(bool accept_logins = false);
+  static constexpr int kDribbleMs = 3000;
+  static constexpr int kSlowByteMs = 500;
+  static constexpr int kSlowAnswerMs = 20000;
+
+  // Listening on 127.0.0.1 once constructed; port() is 0 when it could not listen.
+  explicit FakeTdsServer(bool accept_logins = false)
+      : FakeTdsServer(accept_logins ? TdsPlay::AcceptLogin : TdsPlay::RefuseLogin) {}
+  // `port` 0 for one the system picks.
+  explicit FakeTdsServer(TdsPlay play, int port = 0);
   ~FakeTdsServer();
   FakeTdsServer(const FakeTdsServer&) = delete;
   FakeTdsServer& operator=(const FakeTdsServer&) = delete;
 
   int port() const { return port_; }
   int connections() const { return connections_; }  // accepted, whatever they sent
+  int requests() const { return requests_; }        // requests after a login, whatever came of them
   std::vector<TdsLogin> logins() const;
   // The one login seen, as user, password, database and application name; else how many.
   QStringList sole_login() const;
@@ -36,11 +56,16 @@ class FakeTdsServer {
  private:
   void serve();
   void answer(int fd);
+  // Sends `bytes` one at a time, `gap_ms` apart; false when the client went or the server stops.
+  bool trickle(int fd, const QByteArray& bytes, int gap_ms);
+  // Waits, reading and dropping what comes, until the client goes or the server stops.
+  void hold(int fd);
 
-  bool accept_logins_;
+  TdsPlay play_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<int> connections_{0};
+  std::atomic<int> requests_{0};
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::vector<TdsLogin> logins_;
