@@ -27,22 +27,6 @@ using Sums = std::map<QString, QByteArray>;
 
 const QString kDone = QStringLiteral("系统提示|数据库处理完毕!");
 
-// Every file of a folder but the log, by name.
-Sums files_of(const QString& folder) {
-  Sums out;
-  for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-    if (f != QLatin1String("kv_log.txt")) out[f] = test::checksum(folder + f);
-  return out;
-}
-
-// The boxes a child showed (see rebuild_child.cpp).
-QStringList boxes(const test::ChildEnd& end) {
-  QStringList b;
-  for (const QString& l : end.output.split('\n', Qt::SkipEmptyParts))
-    if (l.trimmed().startsWith("box:")) b << l.trimmed().mid(4);
-  return b;
-}
-
 enum class Source { wal, journal };
 
 struct Case {
@@ -99,7 +83,7 @@ TEST_P(OnlyRead, TheSourceStaysAsItWasAndItsCommittedRowsAreCarried) {
   ASSERT_TRUE(QFile::setPermissions(
       source(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
   give_to_nobody(dir.path() + "..");
-  const Sums before = files_of(gs_apppath);
+  const Sums before = test::folder_sums(gs_apppath);
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   const QString runtime = dir.path() + "../home/runtime";
@@ -108,9 +92,9 @@ TEST_P(OnlyRead, TheSourceStaysAsItWasAndItsCommittedRowsAreCarried) {
   env.insert("XDG_RUNTIME_DIR", runtime);
   const test::ChildEnd end =
       test::run_child(test::sibling_program("rebuild_child"), {gs_apppath}, 240000, env, true);
-  EXPECT_EQ(boxes(end), QStringList{kDone}) << end.output.toStdString();
+  EXPECT_EQ(test::child_boxes(end.output), QStringList{kDone}) << end.output.toStdString();
 
-  const Sums after = files_of(gs_apppath);
+  const Sums after = test::folder_sums(gs_apppath);
   for (const auto& [name, sum] : before) {
     if (name.startsWith("velmo41.") || name == "master.sqlite") continue;
     EXPECT_EQ(after.count(name) ? after.at(name) : QByteArray("<gone>"), sum) << name.toStdString();

@@ -161,13 +161,6 @@ TEST_F(RefusedStart, Velmo41AsItsOwnSourceOnlyOnThisFoldersFiles) {
   }
 }
 
-QStringList boxes(const test::ChildEnd& end) {
-  QStringList out;
-  for (const QString& l : end.output.split('\n'))
-    if (l.startsWith("box:")) out << l.mid(4).trimmed();
-  return out;
-}
-
 // A run killed while it checks the source has changed nothing; one killed at the attach, after
 // a lone log was set aside and the templates copied, is completed by the next plain Start, the
 // log kept as it was.
@@ -184,7 +177,7 @@ TEST_F(RefusedStart, KilledAtTheCheckOrTheAttachOnePlainStartCompletes) {
       test::run_child(child, {gs_apppath, "--kill-at", "sp_attach_db"}, 240000);
   EXPECT_TRUE(at_attach.killed) << at_attach.output.toStdString();
   const test::ChildEnd plain = test::run_child(child, {gs_apppath}, 240000);
-  EXPECT_EQ(boxes(plain), QStringList{kDone}) << plain.output.toStdString();
+  EXPECT_EQ(test::child_boxes(plain.output), QStringList{kDone}) << plain.output.toStdString();
   EXPECT_EQ(test::first_difference(expected, test::carried_rows("velmo41", cols)), "");
   const QStringList kept = QDir(dir.path()).entryList({"velmo41.ldf.replaced-*"}, QDir::Files);
   ASSERT_EQ(kept.size(), 1);

@@ -7,6 +7,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
+#include <map>
 
 #include "db/sqlite_connection.h"
 #include "db/transaction.h"
@@ -32,6 +34,23 @@ inline QByteArray checksum(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return "missing";
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// Every file of a folder but the log, by name, with its bytes' checksum: what a run that
+// changes nothing leaves as it was.
+inline std::map<QString, QByteArray> folder_sums(const QString& folder) {
+  std::map<QString, QByteArray> out;
+  for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+    if (f != QLatin1String("kv_log.txt")) out[f] = checksum(folder + f);
+  return out;
+}
+
+// The boxes rebuild_child showed, "title|text" each, from its output.
+inline QStringList child_boxes(const QString& output) {
+  QStringList out;
+  for (const QString& l : output.split('\n'))
+    if (l.trimmed().startsWith("box:")) out << l.trimmed().mid(4);
+  return out;
 }
 
 class ServerRun : public ::testing::Test {

@@ -32,12 +32,7 @@ using Sums = std::map<QString, QByteArray>;
 inline const QString kDone = QStringLiteral("系统提示|数据库处理完毕!");
 
 // Every file of a folder but the log, by name: what a run that changes nothing leaves as it was.
-inline Sums files_of(const QString& folder) {
-  Sums out;
-  for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-    if (f != QLatin1String("kv_log.txt")) out[f] = test::checksum(folder + f);
-  return out;
-}
+inline Sums files_of(const QString& folder) { return test::folder_sums(folder); }
 
 inline QStringList text_files(const QString& folder) {
   return QDir(folder).entryList({"tab_back_*.txt"}, QDir::Files);

@@ -184,12 +184,6 @@ TEST_F(SourceIdentity, ACatalogNamingAVanishedFolderIsRepairedByOnePlainStart) {
 // hand can have it) gives way: the old database stays as it was, and one plain Start completes.
 TEST_F(SourceIdentity, KilledWhileAStaleEntryGivesWayOnePlainStartCompletes) {
   const QString child = test::sibling_program("rebuild_child");
-  const auto boxes = [](const test::ChildEnd& end) {
-    QStringList out;
-    for (const QString& l : end.output.split('\n'))
-      if (l.startsWith("box:")) out << l.mid(4).trimmed();
-    return out;
-  };
   for (const char* at : {"sp_detach_db", "sp_attach_db"}) {
     SCOPED_TRACE(at);
     test::sqlite_file(gs_apppath + "master.sqlite",
@@ -200,7 +194,7 @@ TEST_F(SourceIdentity, KilledWhileAStaleEntryGivesWayOnePlainStartCompletes) {
     const test::ChildEnd killed = test::run_child(child, {gs_apppath, "--kill-at", at}, 240000);
     EXPECT_TRUE(killed.killed) << killed.output.toStdString();
     const test::ChildEnd plain = test::run_child(child, {gs_apppath}, 240000);
-    EXPECT_EQ(boxes(plain), QStringList{kDone}) << plain.output.toStdString();
+    EXPECT_EQ(test::child_boxes(plain.output), QStringList{kDone}) << plain.output.toStdString();
     EXPECT_EQ(plain.exit_code, 0);
     EXPECT_EQ(test::first_difference(expected, test::carried_rows("velmo41", cols)), "");
     const Sums now = {{"mdf", test::checksum(dir.file("velmo40.mdf"))},

@@ -23,21 +23,6 @@ namespace {
 const QString kDone = QStringLiteral("系统提示|数据库处理完毕!");
 const QString kCopyFailed = QStringLiteral("创建数据库失败|生成数据库文件失败！");
 
-// Every file of the program folder but the log, with its bytes' checksum.
-std::map<QString, QByteArray> files_of(const QString& folder) {
-  std::map<QString, QByteArray> out;
-  for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
-    if (f != QLatin1String("kv_log.txt")) out[f] = test::checksum(folder + f);
-  return out;
-}
-
-QStringList boxes(const test::ChildEnd& end) {
-  QStringList b;
-  for (const QString& l : end.output.split('\n', Qt::SkipEmptyParts))
-    if (l.trimmed().startsWith("box:")) b << l.trimmed().mid(4);
-  return b;
-}
-
 test::ChildEnd start(const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
   return test::run_child(test::sibling_program("rebuild_child"), {gs_apppath}, 240000, env);
 }
@@ -67,12 +52,12 @@ TEST(Velmo41Undo, AFailedAttachPutsTheDamagedFilesBack) {
     dir.write("base.mdf", base_mdf);
     dir.write("base.ldf", base_ldf);
     if (c.spoil) c.spoil();
-    const auto before = files_of(gs_apppath);
+    const auto before = test::folder_sums(gs_apppath);
     const qsizetype set_aside_before = dir.read("kv_log.txt").count("velmo41.mdf");
     const test::ChildEnd end = start(c.free < 0 ? QProcessEnvironment::systemEnvironment()
                                                 : test::full_disk(dir.path(), c.free));
-    EXPECT_EQ(boxes(end), QStringList{kCopyFailed}) << end.output.toStdString();
-    EXPECT_EQ(files_of(gs_apppath), before);
+    EXPECT_EQ(test::child_boxes(end.output), QStringList{kCopyFailed}) << end.output.toStdString();
+    EXPECT_EQ(test::folder_sums(gs_apppath), before);
     const QByteArray log = dir.read("kv_log.txt");
     EXPECT_TRUE(log.isEmpty() || log.endsWith("\r\n")) << "a line cut short";
     // Past the set-aside, its lines written: the undo is what left the folder as it was.
@@ -84,7 +69,7 @@ TEST(Velmo41Undo, AFailedAttachPutsTheDamagedFilesBack) {
   dir.write("base.mdf", base_mdf);
   dir.write("base.ldf", base_ldf);
   const test::ChildEnd end = start();
-  EXPECT_EQ(boxes(end), QStringList{kDone}) << end.output.toStdString();
+  EXPECT_EQ(test::child_boxes(end.output), QStringList{kDone}) << end.output.toStdString();
   const QStringList aside = QDir(gs_apppath).entryList({"velmo41.mdf.damaged-*"}, QDir::Files);
   ASSERT_EQ(aside.size(), 1);
   EXPECT_EQ(dir.read(aside[0]), "a damaged data file");
