@@ -125,8 +125,8 @@ std::vector<DeviceConfig> parse_config(const std::string& text, std::string* err
     } else if (key == "jpeg_huffman" || key == "jpeg_quantization") {
       if (value != "none") fail("not none: " + value);
       (key == "jpeg_huffman" ? d.jpeg_no_huffman : d.jpeg_no_quantization) = value == "none";
-    } else if (key == "jpeg_restarts") {
-      d.jpeg_restarts = yes(value);
+    } else if (key == "jpeg_restarts" || key == "jpeg_mirrored") {
+      (key == "jpeg_restarts" ? d.jpeg_restarts : d.jpeg_mirrored) = yes(value);
     } else if (key == "jpeg_repeat") {
       std::istringstream in(value);
       std::string at;

@@ -29,6 +29,7 @@
 //   jpeg_quantization = none   a JPEG without quantization tables
 //   jpeg_pad = 3               a JPEG with a restart marker after each row of blocks, and that
 //                              many zero bytes before each and before the end marker
+//   jpeg_mirrored = yes        a JPEG of the pattern turned left to right: another picture
 //   jpeg_restarts = yes        a JPEG with a restart marker after each row of blocks
 //   jpeg_repeat = 3072 at 4000 a JPEG in which that many bytes from that offset on come twice,
 //                              as when a USB packet of the frame arrives twice
@@ -82,7 +83,7 @@ struct DeviceConfig {
   bool jpeg_no_huffman = false, jpeg_no_quantization = false;
   bool jpeg_huffman_dropped = false;
   std::uint32_t jpeg_pad = 0;
-  bool jpeg_restarts = false;
+  bool jpeg_restarts = false, jpeg_mirrored = false;
   std::uint32_t jpeg_repeat = 0, jpeg_repeat_at = 0;
   JpegMaking::Scans jpeg_scans = JpegMaking::Scans::One;
   unsigned jpeg_scans_kept = 0;  // 0: all

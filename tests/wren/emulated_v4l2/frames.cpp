@@ -28,12 +28,14 @@ void to_yuv(const std::uint8_t* rgb, std::uint8_t* y, std::uint8_t* u, std::uint
 std::vector<std::uint8_t> spoilt_jpeg(const DeviceConfig& c, std::uint32_t w, std::uint32_t h) {
   if (!c.jpeg_cut && !c.jpeg_trailer && !c.jpeg_image.width && !c.jpeg_header.width &&
       !c.jpeg_no_huffman && !c.jpeg_no_quantization && !c.jpeg_huffman_dropped && !c.jpeg_pad &&
-      !c.jpeg_restarts && !c.jpeg_repeat && c.jpeg_scans == JpegMaking::Scans::One)
+      !c.jpeg_restarts && !c.jpeg_mirrored && !c.jpeg_repeat &&
+      c.jpeg_scans == JpegMaking::Scans::One)
     return {};
   JpegMaking making;
   making.scans = c.jpeg_scans;
   making.restarts = c.jpeg_pad > 0 || c.jpeg_restarts;
   making.optimised = c.jpeg_huffman_dropped;
+  making.mirrored = c.jpeg_mirrored;
   std::vector<std::uint8_t> jpeg =
       c.jpeg_image.width ? pattern_jpeg(c.jpeg_image.width, c.jpeg_image.height, making)
                          : pattern_jpeg(w, h, making);
