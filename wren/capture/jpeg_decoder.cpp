@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 // After <cstdio>: it needs size_t and FILE declared.
@@ -76,7 +77,10 @@ struct JpegDecoder::State {
     }
     const auto skipped = std::size_t(std::max(0, mgr.msg_parm.i[0]));
     const auto code = static_cast<std::uint8_t>(mgr.msg_parm.i[1]);
-    const auto at = std::size_t(d.src->next_input_byte - frame);
+    // Past the frame's data, libjpeg reads an end marker of its own.
+    const std::uint8_t* read = d.src->next_input_byte;
+    if (std::less<>()(read, frame) || std::less<>()(frame + frame_size, read)) return false;
+    const auto at = std::size_t(read - frame);
     std::size_t fill = 0;
     for (; next_marker < markers.size(); ++next_marker) {
       const JpegMarker& m = markers[next_marker];
