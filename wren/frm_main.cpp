@@ -197,10 +197,9 @@ void frmMain::mnuExit_Click() { unload(0); }
 
 void frmMain::mnuCopy_Click() {
   if (unloaded_) return;  // one picture a run
-  capEditCopy(hCapWnd);
-  // The picture comes from the driver's frame itself: the clipboard may hold anything when no
+  // The picture is the frame the copy took itself: the clipboard may hold anything when no
   // driver delivered one.
-  const Frame* frame = hCapWnd ? hCapWnd->current_frame() : nullptr;
+  const Frame* frame = capEditCopy(hCapWnd) ? hCapWnd->copied_frame() : nullptr;
   if (!frame) {
     rt::dialogs().failure(kFailureTitle,
                           QStringLiteral("没有可保存的图像：摄像头没有连接，或者还没有送来画面。"));

@@ -415,8 +415,9 @@ std::vector<BrokenCase> broken_cases() {
        {"wait status the stream has stopped"},
        {"/dev/video0: Input/output error; trying again (3 of 3)",
         "/dev/video0: Input/output error; the stream has stopped"}},
-      // Interrupted a few times in a row: the call is made again at once, and the stream goes on.
-      {"transient_eintr", "formats = MJPG 640x480\neintr_after = 5\neio_count = 7", kVga,
+      // Interrupted a few times in a row: the call is made again at once, up to eight times,
+      // and the stream goes on.
+      {"transient_eintr", "formats = MJPG 640x480\neintr_after = 5\neio_count = 8", kVga,
        kJpegTolerance},
       // Interrupted on every try: no hang, the stream ends like one that keeps failing.
       {"lasting_eintr",
@@ -426,6 +427,44 @@ std::vector<BrokenCase> broken_cases() {
        {"wait status the stream has stopped"},
        {"/dev/video0: Interrupted system call; trying again (3 of 3)",
         "/dev/video0: Interrupted system call; the stream has stopped"}},
+      // A buffer the camera does not take back is given again as a frame is asked for again;
+      // the stream goes on when it takes it, and is given up when it never does.
+      {"qbuf_interrupted_beyond_the_retries",
+       "formats = MJPG 640x480\nfailing = QBUF\neintr_after = 5\neio_count = 9",
+       kVga,
+       kJpegTolerance,
+       {"wait status (1 of 3)", "wait status Streaming", "wait ms 300"},
+       {"/dev/video0: Interrupted system call; trying again (1 of 3)"}},
+      {"transient_qbuf_eio",
+       "formats = YUYV 640x480\nfailing = QBUF\neio_after = 5\neio_count = 1",
+       kVga,
+       kYuyvTolerance,
+       {"wait status (1 of 3)", "wait status Streaming", "wait ms 300"},
+       {"/dev/video0: Input/output error; trying again (1 of 3)"}},
+      {"lasting_qbuf_eio",
+       "formats = YUYV 640x480\nfailing = QBUF\neio_after = 5\neio_count = 0",
+       kVga,
+       kNone,
+       {"wait status the stream has stopped"},
+       {"/dev/video0: Input/output error; trying again (3 of 3)",
+        "/dev/video0: Input/output error; the stream has stopped"}},
+      {"lasting_qbuf_eintr",
+       "formats = MJPG 640x480\nfailing = QBUF\neintr_after = 5\neio_count = 0",
+       kVga,
+       kNone,
+       {"wait status the stream has stopped"},
+       {"/dev/video0: Interrupted system call; the stream has stopped"}},
+      // Woken with no frame to hand over: a while is no fault; for good, it ends the stream as
+      // a failing call does (its CPU time: bench/wren/wren_eagain_bench).
+      {"transient_eagain", "formats = MJPG 640x480\neagain_after = 5\neio_count = 20", kVga,
+       kJpegTolerance},
+      {"lasting_eagain",
+       "formats = MJPG 640x480\neagain_after = 5\neio_count = 0",
+       kVga,
+       kNone,
+       {"wait status the stream has stopped"},
+       {"/dev/video0: Resource temporarily unavailable; trying again (3 of 3)",
+        "/dev/video0: Resource temporarily unavailable; the stream has stopped"}},
   };
 }
 
@@ -504,6 +543,100 @@ TEST_F(EmulatedCamera, FramesThatDecodeWholeAreShownAndSaved) {
     EXPECT_GE(frames[1].section(QLatin1Char('|'), 0, 0).toInt() -
                   frames[0].section(QLatin1Char('|'), 0, 0).toInt(),
               10);
+    const Bitmap bmp = read_bmp(picture());
+    ASSERT_EQ(bmp.width, 640) << bmp.error.toStdString();
+    ASSERT_EQ(bmp.height, 480);
+    EXPECT_TRUE(bmp.rgb == c.picture);
+  }
+}
+
+// Frames that hold more than their picture: a USB packet's worth of data that came twice (before
+// the end marker, or inside a restart interval), or data coded with optimised Huffman tables
+// the frame does not bring. libjpeg decodes each into a garbled picture and says only that it
+// skipped bytes, or that the data ran out. After good frames, the good picture stays and is
+// what F2 saves, pixel for pixel. With Preview off, F2 takes what the camera sends now, and
+// since nothing good comes, there is no picture to save.
+TEST_F(EmulatedCamera, FramesWithLeftoverDataAreNeverThePicture) {
+  const std::vector<std::uint8_t> good =
+      emulated_v4l2::decode_jpeg(emulated_v4l2::pattern_jpeg(640, 480));
+  ASSERT_FALSE(good.empty());
+  struct Case {
+    const char* name;
+    const char* camera;
+    const char* dropped;  // the status that says so, or none
+  } cases[] = {
+      {"a packet twice before the end marker", "jpeg_repeat = 3072 at 4000",
+       "Frame dropped: the JPEG data is damaged (14192 bytes): Corrupt JPEG data: 3064 "
+       "extraneous bytes before marker 0xd9"},
+      {"bytes twice inside a restart interval", "jpeg_restarts = yes\njpeg_repeat = 16 at 5000",
+       "Frame dropped: the JPEG data is damaged"},
+      {"zero-padded, a packet twice", "jpeg_pad = 3\njpeg_repeat = 3072 at 4000",
+       "Frame dropped: the JPEG data is damaged"},
+      {"optimised tables left out", "jpeg_huffman = dropped", nullptr},
+      {"optimised tables left out, restart markers", "jpeg_huffman = dropped\njpeg_restarts = yes",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    for (const bool preview : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (preview ? "" : ", preview off"));
+      QFile::remove(picture());
+      wren.set_cameras(
+          QByteArray("[/dev/video0]\ncard = Emulated Camera\nformats = MJPG 640x480\n") + c.camera +
+          "\nspoil_from = 5\n");
+      QStringList script{QStringLiteral("wait picture")};
+      if (!preview) script << QStringLiteral("menu mnuPreview");
+      script << QStringLiteral("wait ms 700") << QStringLiteral("menu mnuCopy")
+             << QStringLiteral("menu mnuExit");
+      const WrenResult r = run(script);
+      EXPECT_EQ(r.exit_status, 0) << r.errors.toStdString();
+      const QStringList statuses = r.of(QStringLiteral("status"));
+      if (c.dropped && preview) {
+        EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [&](const QString& s) {
+          return s.startsWith(QString::fromLatin1(c.dropped));
+        })) << statuses.join(QLatin1Char('\n')).toStdString();
+      }
+      if (preview) {
+        EXPECT_TRUE(r.of(QStringLiteral("failure")).isEmpty());
+        const Bitmap bmp = read_bmp(picture());
+        ASSERT_EQ(bmp.width, 640) << bmp.error.toStdString();
+        ASSERT_EQ(bmp.height, 480);
+        EXPECT_TRUE(bmp.rgb == good);
+      } else {
+        EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoPicture});
+        EXPECT_FALSE(rt::file_exists(picture()));
+      }
+    }
+  }
+}
+
+// With Preview off, the picture on screen stays as it was; F2 saves what the camera sends now,
+// however many buffers its driver grants, one included. The camera's picture changes a second
+// after it starts.
+TEST_F(EmulatedCamera, PreviewOffSavesWhatTheCameraSeesNow) {
+  using emulated_v4l2::decode_jpeg;
+  using emulated_v4l2::pattern_jpeg;
+  const std::vector<std::uint8_t> now = decode_jpeg(pattern_jpeg(640, 480, {.mirrored = true}));
+  const std::vector<std::uint8_t> now_with_restarts =
+      decode_jpeg(pattern_jpeg(640, 480, {.restarts = true, .mirrored = true}));
+  ASSERT_FALSE(now.empty());
+  struct Case {
+    const char* camera;
+    const std::vector<std::uint8_t>& picture;
+  } cases[] = {
+      {"buffers = 1", now},
+      {"buffers = 2", now},
+      {"buffers = 8", now},
+      {"buffers = 1\njpeg_pad = 3", now_with_restarts},  // padding is no damage here either
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.camera);
+    QFile::remove(picture());
+    wren.set_cameras(QByteArray("[/dev/video0]\ncard = Emulated Camera\nformats = MJPG 640x480\n"
+                                "jpeg_mirrored = yes\nspoil_from = 30\n") +
+                     c.camera + "\n");
+    const WrenResult r = run({"wait picture", "menu mnuPreview", "wait ms 2000", "menu mnuCopy"});
+    EXPECT_EQ(r.exit_status, 0) << r.errors.toStdString();
+    EXPECT_TRUE(r.of(QStringLiteral("failure")).isEmpty());
     const Bitmap bmp = read_bmp(picture());
     ASSERT_EQ(bmp.width, 640) << bmp.error.toStdString();
     ASSERT_EQ(bmp.height, 480);

@@ -71,6 +71,51 @@ std::vector<DecodeCase> cases() {
        F::None},
       {"padded before its end marker",
        [](const Bytes& g) { return emulated_v4l2::padded_before_markers(g, 16); }, F::None},
+      // libjpeg skips one byte of padding before a restart marker silently, and counts it with
+      // the bytes it skips later.
+      {"padded by one byte before its restart and end markers",
+       [](const Bytes&) {
+         return emulated_v4l2::padded_before_markers(made({.restarts = true}), 1);
+       },
+       F::None},
+      {"padded by eight bytes before its restart and end markers",
+       [](const Bytes&) {
+         return emulated_v4l2::padded_before_markers(made({.restarts = true}), 8);
+       },
+       F::None},
+      // A USB packet that arrived twice: libjpeg decodes the picture from the first bytes and
+      // skips what is left before the next marker, image data, not padding.
+      {"a packet repeated before its end marker",
+       [](const Bytes& g) { return emulated_v4l2::with_bytes_repeated(g, 4000, 3072); },
+       F::JpegDamaged},
+      {"a packet repeated before its end marker, then padded",
+       [](const Bytes& g) {
+         return emulated_v4l2::padded_before_markers(
+             emulated_v4l2::with_bytes_repeated(g, 4000, 3072), 8);
+       },
+       F::JpegDamaged},
+      {"bytes repeated inside a restart interval",
+       [](const Bytes&) {
+         return emulated_v4l2::with_bytes_repeated(made({.restarts = true}), 5000, 16);
+       },
+       F::JpegDamaged},
+      {"bytes repeated inside a restart interval, then padded",
+       [](const Bytes&) {
+         return emulated_v4l2::padded_before_markers(
+             emulated_v4l2::with_bytes_repeated(made({.restarts = true}), 8000, 16), 3);
+       },
+       F::JpegDamaged},
+      // Data coded with tables the frame does not bring: the standard ones read it all wrong.
+      {"coded with optimised tables it does not bring",
+       [](const Bytes&) {
+         return emulated_v4l2::without_segments(made({.optimised = true}), 0xC4);
+       },
+       std::nullopt},
+      {"coded with optimised tables it does not bring, with restart markers",
+       [](const Bytes&) {
+         return emulated_v4l2::without_segments(made({.optimised = true, .restarts = true}), 0xC4);
+       },
+       std::nullopt},
       {"padded, with a bad code in its data",
        [](const Bytes&) {
          Bytes b = emulated_v4l2::padded_before_markers(made({.restarts = true}), 3);
@@ -258,6 +303,28 @@ TEST(JpegDecoder, SaysWhatIsWrong) {
   const Bytes small = emulated_v4l2::pattern_jpeg(320, 240);
   decoder.decode(small.data(), small.size(), kWidth, kHeight, rgb.data(), &why);
   EXPECT_EQ(why, QStringLiteral("the JPEG is 320 x 240, not 640 x 480"));
+  const Bytes twice = emulated_v4l2::with_bytes_repeated(good, 4000, 3072);
+  decoder.decode(twice.data(), twice.size(), kWidth, kHeight, rgb.data(), &why);
+  EXPECT_EQ(why, QStringLiteral("the JPEG data is damaged (14192 bytes): Corrupt JPEG data: 3064 "
+                                "extraneous bytes before marker 0xd9"));
+}
+
+// Fill before a marker is skipped, and the picture is that of the frame without it.
+TEST(JpegDecoder, PaddingLeavesThePictureAsItWas) {
+  const Bytes plain = made({.restarts = true});
+  const Bytes want = emulated_v4l2::decode_jpeg(plain);
+  ASSERT_FALSE(want.empty());
+  JpegDecoder decoder;
+  Bytes rgb(want.size());
+  for (std::size_t pad : {1, 2, 3, 5, 8, 40}) {
+    SCOPED_TRACE(pad);
+    const Bytes padded = emulated_v4l2::padded_before_markers(plain, pad);
+    QString why;
+    ASSERT_EQ(decoder.decode(padded.data(), padded.size(), kWidth, kHeight, rgb.data(), &why),
+              FrameFault::None)
+        << why.toStdString();
+    EXPECT_TRUE(rgb == want);
+  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ namespace wren::capture {
 namespace {
 
 constexpr int kCaption = 18, kSizingFrame = 4, kBorder = 1;
+// How long a copy waits for the camera's next good frame: several frames even of a slow one.
+constexpr int kFreshFrameWaitMs = 2000;
 
 CAPTUREPARMS default_setup() {
   CAPTUREPARMS p{};
@@ -202,8 +204,13 @@ QImage CaptureWindow::image_of(const Frame& frame) {
       .copy();
 }
 
+// With the preview on, the copy is the picture shown, or a newer one; with it off, the picture
+// on screen may be long gone, so the copy is what the camera sends now.
 bool CaptureWindow::edit_copy() {
-  const Frame* f = current_frame();
+  const Frame* f = !device_   ? nullptr
+                   : preview_ ? device_->current_frame()
+                              : device_->fresh_frame(kFreshFrameWaitMs);
+  copied_ = f ? *f : Frame();
   if (!f) return false;
   QGuiApplication::clipboard()->setImage(image_of(*f));
   return true;

@@ -85,6 +85,8 @@ class CaptureWindow final : public QWidget {
   // The driver's newest frame, converted now if it has not been yet; null when there is none.
   const Frame* current_frame() { return device_ ? device_->current_frame() : nullptr; }
   bool has_picture() { return current_frame() != nullptr; }
+  // The frame the last copy put on the clipboard; null when it put none.
+  const Frame* copied_frame() const { return copied_.empty() ? nullptr : &copied_; }
   QSize image_size() const;  // the driver's; empty when none is connected
   bool previewing() const { return preview_; }
   bool scaling() const { return scale_; }
@@ -119,6 +121,7 @@ class CaptureWindow final : public QWidget {
   QByteArray shown_bytes_;  // keeps the pixels of shown_ alive
   QImage shown_;
   int frames_shown_ = 0;
+  Frame copied_;
   QString capture_file_;
   CAPTUREPARMS setup_;
   enum class Drag { None, Move, Right, Bottom, Corner } drag_ = Drag::None;

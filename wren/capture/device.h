@@ -52,6 +52,14 @@ class Device {
   // since the last call is converted now: frames are converted only when they are shown or
   // saved.
   virtual const Frame* current_frame() = 0;
+  // For a snapshot while nothing is shown: the newest frame the device has delivered when that
+  // one is good, otherwise the first good one it delivers within `timeout_ms`; null when none
+  // came. Never a frame held from before. A device whose current frame is always its newest
+  // has nothing to wait for.
+  virtual const Frame* fresh_frame(int timeout_ms) {
+    static_cast<void>(timeout_ms);
+    return current_frame();
+  }
 
   virtual std::vector<FormatChoice> formats() const = 0;
   virtual std::uint32_t pixel_format() const = 0;

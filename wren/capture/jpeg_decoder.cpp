@@ -4,19 +4,21 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 // After <cstdio>: it needs size_t and FILE declared.
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "wren/capture/jpeg_markers.h"
+
 namespace wren::capture {
 namespace {
 
-// Warnings that leave the picture whole: about its metadata, or about padding before a marker,
-// which many cameras send and libjpeg skips.
+// Warnings about the picture's metadata, which leave the picture whole.
 bool harmless(int code) {
-  return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC ||
-         code == JWRN_EXTRANEOUS_DATA;
+  return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC;
 }
 
 QString incomplete_text(std::size_t size) {
@@ -38,6 +40,12 @@ struct JpegDecoder::State {
   // A frame of several scans: the bit down to which each coefficient of each component came
   // (the last refinement brings bit 0); -1: not yet.
   signed char bits[MAX_COMPONENTS][DCTSIZE2] = {};
+  // The frame being decoded, and its markers once a warning needs them.
+  const std::uint8_t* frame = nullptr;
+  std::size_t frame_size = 0;
+  std::vector<JpegMarker> markers;
+  bool markers_read = false;
+  std::size_t next_marker = 0;  // the first whose fill no warning has counted yet
 
   static State* of(j_common_ptr c) { return reinterpret_cast<State*>(c->err); }
 
@@ -49,11 +57,41 @@ struct JpegDecoder::State {
   }
   [[noreturn]] static void error_exit(j_common_ptr c) { stop(c, FrameFault::JpegDamaged); }
   static void emit_message(j_common_ptr c, int level) {
-    if (level >= 0 || harmless(c->err->msg_code)) return;  // traces, metadata, padding
-    stop(c, ran_out(c->err->msg_code) ? FrameFault::JpegIncomplete : FrameFault::JpegDamaged);
+    const int code = c->err->msg_code;
+    if (level >= 0 || harmless(code)) return;  // traces, metadata
+    if (code == JWRN_EXTRANEOUS_DATA && of(c)->only_fill_skipped()) return;
+    stop(c, ran_out(code) ? FrameFault::JpegIncomplete : FrameFault::JpegDamaged);
   }
   static void output_message(j_common_ptr) {}
 
+  // libjpeg skipped bytes before a marker: padding when they are fill, which cameras send, but
+  // image data left over when the frame holds more than its picture (a packet that came twice,
+  // data coded with tables the frame does not bring). libjpeg says how many and before which
+  // marker, and may count bytes skipped silently before earlier restart markers too; so the
+  // count is held against the fill before each marker since the last such warning. The marker
+  // is the first at or after where libjpeg stopped reading.
+  bool only_fill_skipped() {
+    if (!markers_read) {
+      markers = jpeg_markers(frame, frame_size);
+      markers_read = true;
+    }
+    const auto skipped = std::size_t(std::max(0, mgr.msg_parm.i[0]));
+    const auto code = static_cast<std::uint8_t>(mgr.msg_parm.i[1]);
+    // Past the frame's data, libjpeg reads an end marker of its own.
+    const std::uint8_t* read = d.src->next_input_byte;
+    if (std::less<>()(read, frame) || std::less<>()(frame + frame_size, read)) return false;
+    const auto at = std::size_t(read - frame);
+    std::size_t fill = 0;
+    for (; next_marker < markers.size(); ++next_marker) {
+      const JpegMarker& m = markers[next_marker];
+      fill += m.fill;
+      if (m.at >= at) {
+        ++next_marker;
+        return m.code == code && skipped <= fill;
+      }
+    }
+    return false;
+  }
   // The scan libjpeg has just started. libjpeg itself refuses a progression that does not
   // follow on from the scans before.
   void note_scan() {
@@ -109,6 +147,10 @@ FrameFault JpegDecoder::decode(const std::uint8_t* bytes, std::size_t size, int 
   // frames after it, and a frame that brings none must not be decoded with another's. For
   // Huffman tables a frame leaves out, libjpeg takes the standard ones, as cameras mean it to;
   // without quantization tables it stops.
+  s.frame = bytes;
+  s.frame_size = size;
+  s.markers_read = false;
+  s.next_marker = 0;
   d.err = &s.mgr;
   jpeg_create_decompress(&d);
   s.created = true;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <libv4l2.h>
 #include <linux/videodev2.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "wren/capture/frame_check.h"
 
@@ -20,12 +23,15 @@ namespace {
 
 constexpr int kNodes = 10;
 constexpr unsigned kBuffers = 4;
-// A camera may fail to hand over a frame now and then; it is asked again this many times, so
-// long apart, before its stream is given up.
-constexpr int kDequeueRetries = 3, kRetryDelayMs = 100;
-// A call a signal interrupts is made again at once, but not for ever: one interrupted this many
-// times in a row fails like any other, and a stream that never delivers ends.
-constexpr int kInterruptedTries = 8;
+// A camera may fail to hand over a frame or to take a buffer back now and then; the call is
+// made again this many times, so long apart, before its stream is given up.
+constexpr int kRetries = 3, kRetryDelayMs = 100;
+// A call a signal interrupts is made again at once, but not for ever: after this many more
+// interrupted tries it fails like any other, and a stream that never delivers ends.
+constexpr int kInterruptedRetries = 8;
+// A camera that wakes the program without a frame to hand over is looked at again after a
+// pause, not at once; when that goes on this long, it counts as a failing call.
+constexpr int kPauseMs = 10, kUnreadyLimitMs = 1000;
 
 QString node_path(int n) { return QStringLiteral("/dev/video%1").arg(n); }
 
@@ -74,10 +80,10 @@ bool nth_capture_node(int index, NodeInfo* info) {
 
 V4l2Device::V4l2Device(QString node) : node_(std::move(node)) {
   retry_.setSingleShot(true);
-  retry_.callOnTimeout([this] {
-    if (!notifier_) return;
-    notifier_->setEnabled(true);
-    frame_ready();
+  retry_.callOnTimeout([this] { retry(); });
+  pause_.setSingleShot(true);
+  pause_.callOnTimeout([this] {
+    if (notifier_ && !retry_.isActive()) notifier_->setEnabled(true);
   });
 }
 
@@ -88,9 +94,9 @@ V4l2Device::~V4l2Device() {
 }
 
 int V4l2Device::xioctl(unsigned long request, void* arg) const {
-  int r, tries = 0;
+  int r, retries = 0;
   do r = v4l2_ioctl(fd_, request, arg);
-  while (r < 0 && errno == EINTR && ++tries < kInterruptedTries);
+  while (r < 0 && errno == EINTR && retries++ < kInterruptedRetries);
   return r;
 }
 
@@ -199,12 +205,14 @@ bool V4l2Device::start_stream(QString* error) {
     if (p == MAP_FAILED) return fail("mmap");
     buffers_.push_back({p, b.length});
     if (xioctl(VIDIOC_QBUF, &b) < 0) return fail("VIDIOC_QBUF");
+    ++queued_;
   }
   v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   if (xioctl(VIDIOC_STREAMON, &type) < 0) return fail("VIDIOC_STREAMON");
   streaming_ = true;
   held_ = -1;
-  dequeue_failures_ = 0;
+  failures_ = 0;
+  delivered_ = held_number_ = frame_number_ = 0;
   reported_faults_ = 0;
   notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { frame_ready(); });
@@ -221,7 +229,12 @@ void V4l2Device::report_streaming() {
 
 void V4l2Device::stop_stream(bool report) {
   retry_.stop();
+  pause_.stop();
+  unready_.invalidate();
   held_ = -1;  // the stream's end gives every buffer back
+  held_copy_.clear();
+  unqueued_.clear();
+  queued_ = 0;
   if (notifier_) {
     // This may run inside the notifier's own signal: it goes once that has returned.
     notifier_->setEnabled(false);
@@ -245,12 +258,16 @@ void V4l2Device::stop_stream(bool report) {
 }
 
 void V4l2Device::frame_ready() {
+  if (!streaming_) return;
   v4l2_buffer b{};
   b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   b.memory = V4L2_MEMORY_MMAP;
-  if (xioctl(VIDIOC_DQBUF, &b) < 0) return dequeue_failed(errno);
-  if (dequeue_failures_ > 0) {
-    dequeue_failures_ = 0;
+  if (xioctl(VIDIOC_DQBUF, &b) < 0) return errno == EAGAIN ? not_ready() : call_failed(errno);
+  unready_.invalidate();
+  if (queued_ > 0) --queued_;
+  ++delivered_;
+  if (failures_ > 0 && unqueued_.empty()) {
+    failures_ = 0;
     report_streaming();  // in place of the failure's text
   }
   if (b.index >= buffers_.size()) return;  // no buffer of ours: nothing to read or give back
@@ -259,44 +276,112 @@ void V4l2Device::frame_ready() {
       check_frame(source_format(), static_cast<const std::uint8_t*>(buffer.start), b.bytesused,
                   buffer.length, b.flags);
   if (!check.good) {
-    requeue(b.index);
     report_dropped(check.fault, check.why);
+    requeue(b.index);
     return;
   }
-  if (held_ >= 0) requeue(unsigned(held_));
-  held_ = int(b.index);
-  held_bytes_ = check.used;
+  release_held();
+  if (!streaming_) return;  // a buffer that could not be given back ended the stream
+  hold(b.index, check.used);
   if (frame_arrived) frame_arrived();
 }
 
-void V4l2Device::dequeue_failed(int error_number) {
-  if (error_number == EAGAIN) return;
+// Woken without a frame: a wait for the next poll, so that a camera that keeps saying it has
+// one does not keep the program busy.
+void V4l2Device::not_ready() {
+  if (!unready_.isValid()) {
+    unready_.start();
+  } else if (unready_.elapsed() >= kUnreadyLimitMs) {
+    unready_.invalidate();
+    return call_failed(EAGAIN);
+  }
+  if (notifier_) notifier_->setEnabled(false);
+  pause_.start(kPauseMs);
+}
+
+void V4l2Device::call_failed(int error_number) {
+  if (retry_.isActive()) return;  // one retry makes every failed call again
   const QString why =
       node_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error_number));
   // A camera that was unplugged is gone for good; any other failure may pass.
-  if (error_number != ENODEV && dequeue_failures_ < kDequeueRetries) {
-    ++dequeue_failures_;
+  if (error_number != ENODEV && failures_ < kRetries) {
+    ++failures_;
+    pause_.stop();
     if (notifier_) notifier_->setEnabled(false);
     retry_.start(kRetryDelayMs);
     if (status)
-      status(kStreamStatus, why + QStringLiteral("; trying again (%1 of %2)")
-                                      .arg(dequeue_failures_)
-                                      .arg(kDequeueRetries));
+      status(kStreamStatus,
+             why + QStringLiteral("; trying again (%1 of %2)").arg(failures_).arg(kRetries));
     return;
   }
-  const bool retried = dequeue_failures_ > 0;
-  // Otherwise the camera would wake us for ever; its last frame is no current picture.
+  const bool retried = failures_ > 0;
+  // Otherwise the camera would wake us for ever, or keep no buffer to fill; its last frame is
+  // no current picture.
   stop_stream(false);
   frame_ = Frame();
   if (error) error(kDeviceError, retried ? why + QStringLiteral("; the stream has stopped") : why);
 }
 
-void V4l2Device::requeue(unsigned index) {
+void V4l2Device::retry() {
+  if (!notifier_) return;
+  // Buffers the camera did not take back go first; one that fails again waits for the next.
+  while (!unqueued_.empty()) {
+    const unsigned index = unqueued_.front();
+    unqueued_.erase(unqueued_.begin());
+    if (!requeue(index)) return;
+  }
+  notifier_->setEnabled(true);
+  frame_ready();
+}
+
+bool V4l2Device::requeue(unsigned index) {
   v4l2_buffer b{};
   b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   b.memory = V4L2_MEMORY_MMAP;
   b.index = index;
-  xioctl(VIDIOC_QBUF, &b);
+  if (xioctl(VIDIOC_QBUF, &b) == 0) {
+    ++queued_;
+    return true;
+  }
+  const int why = errno;
+  unqueued_.push_back(index);
+  call_failed(why);
+  return false;
+}
+
+void V4l2Device::hold(unsigned index, std::size_t bytes) {
+  held_bytes_ = bytes;
+  held_number_ = delivered_;
+  if (queued_ > 0) {
+    held_ = int(index);
+    return;
+  }
+  const auto* start = static_cast<const std::uint8_t*>(buffers_[index].start);
+  held_copy_.assign(start, start + bytes);
+  held_ = kHeldCopy;
+  requeue(index);
+}
+
+void V4l2Device::release_held() {
+  const int held = std::exchange(held_, -1);
+  if (held >= 0) requeue(unsigned(held));
+}
+
+// The held frame becomes the picture when it decodes whole; a frame that does not leaves the
+// last good picture in place. True when it did.
+bool V4l2Device::convert_held() {
+  const int held = std::exchange(held_, -1);
+  if (held == -1) return false;
+  const std::uint8_t* bytes = held == kHeldCopy
+                                  ? held_copy_.data()
+                                  : static_cast<const std::uint8_t*>(buffers_[held].start);
+  QString why;
+  FrameFault fault = FrameFault::None;
+  const bool ok = converter_->to_rgb(source_format(), bytes, held_bytes_, &frame_, &why, &fault);
+  if (ok) frame_number_ = held_number_;
+  if (!ok) report_dropped(fault, why);
+  if (held >= 0) requeue(unsigned(held));
+  return ok && !frame_.empty();
 }
 
 void V4l2Device::report_dropped(FrameFault fault, const QString& why) {
@@ -307,18 +392,29 @@ void V4l2Device::report_dropped(FrameFault fault, const QString& why) {
 }
 
 const Frame* V4l2Device::current_frame() {
-  if (held_ >= 0) {
-    const unsigned index = unsigned(std::exchange(held_, -1));
-    QString why;
-    FrameFault fault = FrameFault::None;
-    // A frame that does not decode whole leaves the last good picture in place.
-    const bool ok =
-        converter_->to_rgb(source_format(), static_cast<const std::uint8_t*>(buffers_[index].start),
-                           held_bytes_, &frame_, &why, &fault);
-    requeue(index);
-    if (!ok) report_dropped(fault, why);
-  }
+  convert_held();
   return frame_.empty() ? nullptr : &frame_;
+}
+
+const Frame* V4l2Device::fresh_frame(int timeout_ms) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    // The newest frame delivered, when it is good.
+    if (held_ != -1 && held_number_ == delivered_ && convert_held()) return &frame_;
+    if (held_ == -1 && !frame_.empty() && frame_number_ == delivered_ && delivered_ > 0)
+      return &frame_;
+    // A camera that fails has no frame to give now.
+    if (!streaming_ || retry_.isActive()) return nullptr;
+    const qint64 left = timeout_ms - clock.elapsed();
+    if (left <= 0) return nullptr;
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, int(left)) <= 0) continue;
+    const std::uint64_t before = delivered_;
+    frame_ready();
+    if (delivered_ == before && streaming_)
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
+  }
 }
 
 std::vector<FormatChoice> V4l2Device::formats() const {

@@ -2,7 +2,11 @@
 // Cameras through V4L2: the capture devices among /dev/video0 ... /dev/video9, in order, are
 // drivers 0 ... 9. Frames are read on the thread that connects the device. Every frame is taken
 // from the camera and given back at once, except the newest good one, which is held until it is
-// converted (when the picture is shown or saved) or a newer good one replaces it.
+// converted (when the picture is shown or saved) or a newer good one replaces it; when holding
+// its buffer would leave the camera none to fill (a driver that grants one), its bytes are
+// copied and the buffer goes back at once. A buffer the camera does not take back, like a frame
+// it does not hand over, is tried again a few times before the stream is given up.
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
@@ -23,6 +27,7 @@ class V4l2Device final : public Device {
   DriverCaps caps() const override { return {true, true, false}; }
   FrameSize image_size() const override { return {width_, height_}; }
   const Frame* current_frame() override;
+  const Frame* fresh_frame(int timeout_ms) override;
 
   std::vector<FormatChoice> formats() const override;
   std::uint32_t pixel_format() const override { return fourcc_; }
@@ -47,8 +52,13 @@ class V4l2Device final : public Device {
   void stop_stream(bool report);  // `report`: tell the status callback
   void report_streaming();
   void frame_ready();
-  void dequeue_failed(int error_number);
-  void requeue(unsigned index);
+  void not_ready();
+  void call_failed(int error_number);
+  void retry();
+  bool requeue(unsigned index);
+  void hold(unsigned index, std::size_t bytes);
+  void release_held();
+  bool convert_held();
   void report_dropped(FrameFault fault, const QString& why);
   bool convertible_or_refused(QString* error);
   int xioctl(unsigned long request, void* arg) const;
@@ -62,11 +72,21 @@ class V4l2Device final : public Device {
   bool streaming_ = false;
   std::unique_ptr<QSocketNotifier> notifier_;
   std::unique_ptr<PixelConverter> converter_;
-  Frame frame_;    // the newest frame converted
-  int held_ = -1;  // the buffer of the newest good frame not yet converted
+  unsigned queued_ = 0;             // buffers the camera holds to fill
+  std::vector<unsigned> unqueued_;  // buffers it did not take back, for the next retry
+  Frame frame_;                     // the newest frame converted
+  // The newest good frame not yet converted: the buffer's index, or kHeldCopy for its bytes in
+  // held_copy_; -1: none.
+  static constexpr int kHeldCopy = -2;
+  int held_ = -1;
+  std::vector<std::uint8_t> held_copy_;
   std::size_t held_bytes_ = 0;
-  int dequeue_failures_ = 0;  // in a row
+  // Frames dequeued since the stream started, and which of them is held and converted.
+  std::uint64_t delivered_ = 0, held_number_ = 0, frame_number_ = 0;
+  int failures_ = 0;  // calls failed in a row
   QTimer retry_;
+  QTimer pause_;                  // after a wake-up without a frame
+  QElapsedTimer unready_;         // since the first of such wake-ups in a row
   unsigned reported_faults_ = 0;  // each kind once a stream, not for every frame
 };
 

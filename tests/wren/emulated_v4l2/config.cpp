@@ -120,9 +120,23 @@ std::vector<DeviceConfig> parse_config(const std::string& text, std::string* err
     } else if (key == "jpeg_image" || key == "jpeg_header") {
       FrameSize& z = key == "jpeg_image" ? d.jpeg_image : d.jpeg_header;
       if (!read_size(value, &z)) fail("bad size: " + value);
+    } else if (key == "jpeg_huffman" && value == "dropped") {
+      d.jpeg_huffman_dropped = true;
     } else if (key == "jpeg_huffman" || key == "jpeg_quantization") {
       if (value != "none") fail("not none: " + value);
       (key == "jpeg_huffman" ? d.jpeg_no_huffman : d.jpeg_no_quantization) = value == "none";
+    } else if (key == "jpeg_restarts" || key == "jpeg_mirrored") {
+      (key == "jpeg_restarts" ? d.jpeg_restarts : d.jpeg_mirrored) = yes(value);
+    } else if (key == "jpeg_repeat") {
+      std::istringstream in(value);
+      std::string at;
+      if (!(in >> d.jpeg_repeat >> at >> d.jpeg_repeat_at) || at != "at")
+        fail("not <length> at <offset>: " + value);
+    } else if (key == "buffers") {
+      d.max_buffers = unsigned(std::stoul(value));
+    } else if (key == "failing") {
+      if (value != "QBUF" && value != "DQBUF") fail("not QBUF or DQBUF: " + value);
+      d.qbuf_fails = value == "QBUF";
     } else if (key == "jpeg_pad") {
       d.jpeg_pad = std::uint32_t(std::stoul(value));
     } else if (key == "jpeg_scans") {
@@ -136,8 +150,8 @@ std::vector<DeviceConfig> parse_config(const std::string& text, std::string* err
       d.jpeg_scans_kept = unsigned(std::stoul(value));
     } else if (key == "spoil_from") {
       d.spoil_from = unsigned(std::stoul(value));
-    } else if (key == "eio_after" || key == "eintr_after") {
-      d.dqbuf_errno = key == "eio_after" ? EIO : EINTR;
+    } else if (key == "eio_after" || key == "eintr_after" || key == "eagain_after") {
+      d.dqbuf_errno = key == "eio_after" ? EIO : key == "eintr_after" ? EINTR : EAGAIN;
       d.eio_after = unsigned(std::stoul(value));
     } else if (key == "eio_count") {
       d.eio_count = unsigned(std::stoul(value));

@@ -10,6 +10,7 @@
 //   busy = yes                 another program streams: S_FMT, REQBUFS, STREAMON give EBUSY
 //   lose_after = 20            the device goes away after delivering that many frames
 //   fps = 30
+//   buffers = 1                VIDIOC_REQBUFS grants at most that many buffers (default 8)
 //   kind = metadata            a camera's metadata node: no video capture
 //
 // Frames that a broken camera sends, from frame `spoil_from` on (counted from 0; default 0):
@@ -24,17 +25,23 @@
 //   jpeg_header = 640x480      a JPEG whose header gives that size, whatever its data holds
 //   jpeg_huffman = none        a JPEG without Huffman tables (the standard ones left out); the
 //                              frames before spoil_from bring their own, optimised ones
+//   jpeg_huffman = dropped     a JPEG coded with optimised Huffman tables, sent without them
 //   jpeg_quantization = none   a JPEG without quantization tables
 //   jpeg_pad = 3               a JPEG with a restart marker after each row of blocks, and that
 //                              many zero bytes before each and before the end marker
+//   jpeg_mirrored = yes        a JPEG of the pattern turned left to right: another picture
+//   jpeg_restarts = yes        a JPEG with a restart marker after each row of blocks
+//   jpeg_repeat = 3072 at 4000 a JPEG in which that many bytes from that offset on come twice,
+//                              as when a USB packet of the frame arrives twice
 //   jpeg_scans = components    a JPEG of one scan for each colour component; progressive: a
 //                              progressive JPEG (ten scans)
 //   jpeg_scans_kept = 2        only that many of its scans, FF D9 appended
 //   spoil_from = 10
-// And a camera whose VIDIOC_DQBUF fails with EIO (or EINTR) once that many frames were
-// dequeued:
-//   eio_after = 5              or eintr_after = 5
+// And a camera whose VIDIOC_DQBUF fails with EIO (or EINTR, or EAGAIN while a frame waits and
+// the device stays readable) once that many frames were dequeued:
+//   eio_after = 5              or eintr_after = 5, or eagain_after = 5
 //   eio_count = 2              that many calls fail, then it works again (0: every call)
+//   failing = QBUF             VIDIOC_QBUF of a dequeued buffer fails so, not VIDIOC_DQBUF
 //
 // Nodes that are not listed do not exist, whatever the computer has.
 #include <cstdint>
@@ -65,6 +72,7 @@ struct DeviceConfig {
   bool busy = false;
   unsigned lose_after = 0;  // 0: never
   unsigned fps = 30;
+  unsigned max_buffers = 8;
 
   enum class Used { Frame, Number, Short, Luma, Beyond };
   Used bytesused = Used::Frame;
@@ -73,12 +81,16 @@ struct DeviceConfig {
   std::uint32_t jpeg_cut = 0, jpeg_trailer = 0;  // 0: none
   FrameSize jpeg_image, jpeg_header;             // 0 x 0: the stream's
   bool jpeg_no_huffman = false, jpeg_no_quantization = false;
+  bool jpeg_huffman_dropped = false;
   std::uint32_t jpeg_pad = 0;
+  bool jpeg_restarts = false, jpeg_mirrored = false;
+  std::uint32_t jpeg_repeat = 0, jpeg_repeat_at = 0;
   JpegMaking::Scans jpeg_scans = JpegMaking::Scans::One;
   unsigned jpeg_scans_kept = 0;  // 0: all
   unsigned spoil_from = 0;
   int dqbuf_errno = 0;  // 0: it does not fail
   unsigned eio_after = 0, eio_count = 0;
+  bool qbuf_fails = false;  // the failure is VIDIOC_QBUF's
 };
 
 // "YUYV" -> V4L2_PIX_FMT_YUYV; names shorter than four characters are padded with spaces.

@@ -27,17 +27,21 @@ void to_yuv(const std::uint8_t* rgb, std::uint8_t* y, std::uint8_t* u, std::uint
 
 std::vector<std::uint8_t> spoilt_jpeg(const DeviceConfig& c, std::uint32_t w, std::uint32_t h) {
   if (!c.jpeg_cut && !c.jpeg_trailer && !c.jpeg_image.width && !c.jpeg_header.width &&
-      !c.jpeg_no_huffman && !c.jpeg_no_quantization && !c.jpeg_pad &&
+      !c.jpeg_no_huffman && !c.jpeg_no_quantization && !c.jpeg_huffman_dropped && !c.jpeg_pad &&
+      !c.jpeg_restarts && !c.jpeg_mirrored && !c.jpeg_repeat &&
       c.jpeg_scans == JpegMaking::Scans::One)
     return {};
   JpegMaking making;
   making.scans = c.jpeg_scans;
-  making.restarts = c.jpeg_pad > 0;
+  making.restarts = c.jpeg_pad > 0 || c.jpeg_restarts;
+  making.optimised = c.jpeg_huffman_dropped;
+  making.mirrored = c.jpeg_mirrored;
   std::vector<std::uint8_t> jpeg =
       c.jpeg_image.width ? pattern_jpeg(c.jpeg_image.width, c.jpeg_image.height, making)
                          : pattern_jpeg(w, h, making);
   if (c.jpeg_header.width) set_jpeg_header_size(jpeg, c.jpeg_header.width, c.jpeg_header.height);
-  if (c.jpeg_no_huffman) jpeg = without_segments(jpeg, 0xC4);
+  if (c.jpeg_no_huffman || c.jpeg_huffman_dropped) jpeg = without_segments(jpeg, 0xC4);
+  if (c.jpeg_repeat) jpeg = with_bytes_repeated(jpeg, c.jpeg_repeat_at, c.jpeg_repeat);
   if (c.jpeg_no_quantization) jpeg = without_segments(jpeg, 0xDB);
   if (c.jpeg_pad) jpeg = padded_before_markers(jpeg, c.jpeg_pad);
   if (c.jpeg_scans_kept) jpeg = cut_after_scans(jpeg, c.jpeg_scans_kept);

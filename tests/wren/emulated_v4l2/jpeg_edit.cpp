@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -88,6 +89,13 @@ JpegBytes padded_before_markers(const JpegBytes& jpeg, std::size_t n) {
     return true;
   });
   out.insert(out.end(), jpeg.begin() + copied, jpeg.end());
+  return out;
+}
+
+JpegBytes with_bytes_repeated(const JpegBytes& jpeg, std::size_t at, std::size_t length) {
+  if (at > jpeg.size() || length > jpeg.size() - at) return jpeg;
+  JpegBytes out(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(at + length));
+  out.insert(out.end(), jpeg.begin() + std::ptrdiff_t(at), jpeg.end());
   return out;
 }
 

@@ -18,6 +18,10 @@ JpegBytes without_segments(const JpegBytes& jpeg, std::uint8_t marker);
 // `n` zero bytes before each restart marker and before the end marker, as some cameras pad.
 JpegBytes padded_before_markers(const JpegBytes& jpeg, std::size_t n);
 
+// The `length` bytes from `at` on twice over, as when a USB packet of the frame arrives twice;
+// the frame as it was when they are not all inside it.
+JpegBytes with_bytes_repeated(const JpegBytes& jpeg, std::size_t at, std::size_t length);
+
 // The first `scans` scans and what comes before them, an end marker appended.
 JpegBytes cut_after_scans(const JpegBytes& jpeg, unsigned scans);
 

@@ -373,7 +373,8 @@ int Node::reqbufs(void* arg, OpenFile* file) {
     owner_ = nullptr;
     return 0;
   }
-  const unsigned n = std::clamp(r->count, kMinBuffers, kMaxBuffers);
+  const unsigned n =
+      std::min(std::clamp(r->count, kMinBuffers, kMaxBuffers), std::max(1u, config_.max_buffers));
   const std::size_t length = page_rounded(size_image(fourcc_, width_, height_, config_.padding));
   memfd_ = memfd_create("emulated-v4l2", MFD_CLOEXEC);
   if (memfd_ < 0 || ftruncate(memfd_, off_t(length * n)) != 0) {
@@ -410,6 +411,15 @@ void Node::free_buffers() {
   outgoing_.clear();
 }
 
+// Whether the call that the configuration makes fail fails this time; counts the failures.
+bool Node::failing_now() {
+  if (!config_.dqbuf_errno || dequeued_ < config_.eio_after ||
+      (config_.eio_count != 0 && eio_failed_ >= config_.eio_count))
+    return false;
+  ++eio_failed_;
+  return true;
+}
+
 void Node::fill_buffer(unsigned index, void* arg) const {
   auto* b = static_cast<v4l2_buffer*>(arg);
   const Buffer& buf = buffers_[index];
@@ -444,6 +454,8 @@ int Node::qbuf(void* arg, const OpenFile* file) {
   if (b->index >= buffers_.size()) return fail(EINVAL);
   Buffer& buf = buffers_[b->index];
   if (buf.queued || buf.done) return fail(EINVAL);
+  // A failing camera: a buffer dequeued once is not taken back.
+  if (config_.qbuf_fails && streaming_ && failing_now()) return fail(config_.dqbuf_errno);
   buf.queued = true;
   incoming_.push_back(b->index);
   fill_buffer(b->index, arg);
@@ -461,11 +473,7 @@ int Node::dqbuf(void* arg, const OpenFile* file, Lock& lock) {
     if (lost_) return fail(ENODEV);
   }
   // A failing camera: the frame waits, the call fails.
-  if (config_.dqbuf_errno && dequeued_ >= config_.eio_after &&
-      (config_.eio_count == 0 || eio_failed_ < config_.eio_count)) {
-    ++eio_failed_;
-    return fail(config_.dqbuf_errno);
-  }
+  if (!config_.qbuf_fails && failing_now()) return fail(config_.dqbuf_errno);
   ++dequeued_;
   const unsigned index = outgoing_.front();
   outgoing_.pop_front();

@@ -87,6 +87,7 @@ class Node {
   int streamon(void* arg, const OpenFile* file, Lock& lock);
   int streamoff(void* arg, const OpenFile* file, Lock& lock);
 
+  bool failing_now();
   void fill_buffer(unsigned index, void* arg) const;
   void spoil(Buffer& b) const;
   void free_buffers();

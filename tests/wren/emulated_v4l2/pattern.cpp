@@ -1,5 +1,6 @@
 #include "pattern.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,6 +29,12 @@ std::vector<std::uint8_t> pattern_rgb(std::uint32_t w, std::uint32_t h) {
 
 std::vector<std::uint8_t> pattern_jpeg(std::uint32_t w, std::uint32_t h, const JpegMaking& making) {
   std::vector<std::uint8_t> rgb = pattern_rgb(w, h);
+  if (making.mirrored)
+    for (std::uint32_t y = 0; y < h; ++y)
+      for (std::uint32_t x = 0; x < w / 2; ++x)
+        std::swap_ranges(rgb.begin() + (std::size_t(y) * w + x) * 3,
+                         rgb.begin() + (std::size_t(y) * w + x) * 3 + 3,
+                         rgb.begin() + (std::size_t(y) * w + (w - 1 - x)) * 3);
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);

@@ -24,6 +24,7 @@ struct JpegMaking {
   Scans scans = Scans::One;
   bool optimised = false;  // Huffman tables of its own, made for the picture
   bool restarts = false;   // a restart marker after each row of blocks
+  bool mirrored = false;   // the picture turned left to right, as when the scene changes
 };
 
 // The picture as a JPEG at quality 95, in full-resolution colour (4:4:4).
