@@ -206,6 +206,10 @@ bool write_whole_file(const QString& path, const std::function<bool(WholeFileSin
   return file.rename_to(target, reason);
 }
 
+QString file_behind_links(const QString& path) {
+  return QFile::decodeName(link_end(QFile::encodeName(path), nullptr));
+}
+
 bool write_whole_file(const QString& path, const QByteArray& bytes, const WholeFileOptions& options,
                       QString* reason) {
   return write_whole_file(

@@ -43,6 +43,11 @@ bool write_whole_file(const QString& path, const std::function<bool(WholeFileSin
 bool write_whole_file(const QString& path, const QByteArray& bytes,
                       const WholeFileOptions& options = {}, QString* reason = nullptr);
 
+// The file the kernel would open at `path`, links followed, in its real folder (a dangling
+// link: the file it would make); empty when the links go round or a folder is missing. A file
+// made elsewhere and renamed into place goes there, so that a link stays a link.
+QString file_behind_links(const QString& path);
+
 // The same with a copy of the regular file `from`; refused also when `from` is missing or is
 // the file at `to`.
 bool copy_whole_file(const QString& from, const QString& to, const WholeFileOptions& options,

@@ -45,7 +45,9 @@ bool FolderChange::set_aside(const std::vector<rt::AsideFile>& files, const QStr
 bool FolderChange::copy(const QString& from, const QString& to) {
   const bool was_there = QFileInfo::exists(to);
   if (f_copy_file(from, to) != 0) return false;
-  if (!was_there) made_ << to;
+  // Through a dangling link the copy is made where the link leads: that file is this change's,
+  // the link is the user's.
+  if (!was_there) made_ << QFileInfo(to).canonicalFilePath();
   return true;
 }
 

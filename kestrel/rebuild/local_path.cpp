@@ -11,6 +11,7 @@
 #include "kestrel/rebuild/start_action.h"
 #include "runtime/files.h"
 #include "runtime/registry.h"
+#include "runtime/whole_file.h"
 #include "shared/f_conect.h"
 #include "shared/globals.h"
 
@@ -20,7 +21,13 @@ namespace {
 
 const QString kDsn = QStringLiteral("velmo41");
 
-QString own_velmo41() { return gs_apppath + QStringLiteral("velmo41.db"); }
+// A velmo41.db that is a link (to a larger disk) stays one: the copy is made beside the file
+// it leads to and replaces that file.
+QString own_velmo41() {
+  const QString named = gs_apppath + QStringLiteral("velmo41.db");
+  const QString behind = rt::file_behind_links(named);
+  return behind.isEmpty() ? named : behind;
+}
 
 // A target that cannot give way to the new copy, whatever its attributes: not a file, or held
 // open by a program whose later commits would go to a file nobody sees again.

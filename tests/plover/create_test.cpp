@@ -1,6 +1,7 @@
 // cb_create "创建": a new database from the templates base.mdf / base.ldf, over files of its
 // name that may hold a database of their own.
 #include <QDir>
+#include <QFileInfo>
 #include <csignal>
 #include <cstdlib>
 
@@ -158,6 +159,23 @@ TEST_F(Create, ACreateKilledBeforeTheAttachIsCompletedByTheNext) {
   EXPECT_EQ(server.folder.read(aside[1]), data);
   EXPECT_EQ(members_in(aside[1]), kRows);
   EXPECT_TRUE(db::find_database(gs_apppath, "shop2"));
+}
+
+// A dangling link under the new name (its file gone from a linked folder): the copy is made
+// where it leads, and an attach that fails removes that copy and keeps the link.
+TEST_F(Create, AFailedCreateThroughADanglingLinkKeepsTheLinkAndMakesNothing) {
+  ASSERT_TRUE(QDir(gs_apppath).mkdir("disk"));
+  ASSERT_TRUE(QFile::link("disk/shop2.mdf", gs_apppath + "shop2.mdf"));
+  sqlca.set_fault_hook([](const QString& sql) -> std::optional<db::DbError> {
+    if (sql.startsWith("sp_attach_db")) return db::DbError{5120, "injected"};
+    return std::nullopt;
+  });
+  create();
+  EXPECT_EQ(dialogs.lines(),
+            (std::vector<QString>{kAsk, QStringLiteral("错误信息|创建数据库失败")}));
+  EXPECT_EQ(QFileInfo(gs_apppath + "shop2.mdf").symLinkTarget(), gs_apppath + "disk/shop2.mdf");
+  EXPECT_TRUE(QDir(gs_apppath + "disk").isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(gs_apppath + "shop2.ldf"));
 }
 
 }  // namespace

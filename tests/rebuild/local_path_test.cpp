@@ -199,6 +199,30 @@ TEST_F(LocalPath, WithoutTheOldDatabaseTheLastCopyStays) {
   EXPECT_FALSE(QFile::exists(dir.file("velmo41.db.new")));
 }
 
+// A velmo41.db that is a link to another disk, to an old copy there or to none yet, stays a
+// link: the new copy is what it leads to, and nothing is left beside either name.
+TEST_F(LocalPath, ALinkedTargetStaysALinkAndLeadsToTheNewCopy) {
+  for (const bool old_copy : {true, false}) {
+    SCOPED_TRACE(old_copy);
+    const QString data = QDir::cleanPath(dir.path() + "../data") + "/";
+    QDir(data).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(data));
+    if (old_copy) test::sqlite_file(data + "velmo41.db", "create table stale (a int);");
+    QFile::remove(dir.file("velmo41.db"));
+    ASSERT_TRUE(QFile::link("../data/velmo41.db", dir.file("velmo41.db")));
+    dialogs.clear();
+    run();
+    EXPECT_EQ(dialogs.lines(), Lines{"系统提示|数据库处理完毕!"});
+    EXPECT_EQ(QFileInfo(dir.file("velmo41.db")).symLinkTarget(), data + "velmo41.db");
+    EXPECT_EQ(test::SqliteDb(data + "velmo41.db").count("mem_info"), 2);
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"velmo41.db"});
+    EXPECT_EQ(
+        QDir(dir.path()).entryList({"velmo41.db*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+        QStringList{"velmo41.db"});
+  }
+}
+
 TEST_F(LocalPath, ATargetThatCannotGoIsReported) {
   QDir().mkpath(dir.file("velmo41.db"));
   run();
