@@ -1,5 +1,9 @@
 #include "shared/kv_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QFile>
 
@@ -7,9 +11,21 @@
 #include "shared/globals.h"
 
 bool append_kv_log(const QString& line) {
-  QFile f(gs_apppath + QStringLiteral("kv_log.txt"));
-  const bool existed = f.exists();
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+  const QString path = gs_apppath + QStringLiteral("kv_log.txt");
+  const QByteArray name = QFile::encodeName(path);
+  struct stat st;
+  const bool existed = ::stat(name.constData(), &st) == 0;
+  // Not blocking: a FIFO or a device under the log's name must not hold the program; only a
+  // regular file is a log.
+  const int fd =
+      ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  QFile f;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !f.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
   const qint64 before = f.size();
   const QByteArray bytes = rt::to_cp936(line) + "\r\n";
   // The write is only done once the buffer reached the file: a full disk shows at the flush.
@@ -17,7 +33,7 @@ bool append_kv_log(const QString& line) {
   // No half line for the next one to run into, and no empty log a failed first line made.
   f.resize(before);
   f.close();
-  if (!existed && before == 0) QFile::remove(f.fileName());
+  if (!existed && before == 0) QFile::remove(path);
   return false;
 }
 

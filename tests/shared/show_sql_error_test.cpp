@@ -1,13 +1,17 @@
 #include "shared/show_sql_error.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
+#include <functional>
 
 #include "db/transaction.h"
 #include "runtime/codepage.h"
 #include "shared/globals.h"
+#include "shared/kv_log.h"
 #include "tests/support/temp_program_folder.h"
 
 namespace {
@@ -46,13 +50,24 @@ TEST(ShowSqlError, OneLinePerFailureInOrderNothingOtherwise) {
   EXPECT_EQ(lines[3], "");
 }
 
+// A log that cannot be written neither stops nor holds the report of the failure; a FIFO
+// under the log's name with no reader would block an ordinary open for good.
 TEST(ShowSqlError, UnwritableLogStillReportsTheFailure) {
   test::TempProgramFolder dir;
-  QDir().mkpath(dir.file("kv_log.txt"));  // a folder where the log should be
-  set_status(-1, 1, "x");
-  EXPECT_EQ(show_sql_error(), -1);
-  set_program_folder(dir.file("no/such/folder"));
-  EXPECT_EQ(show_sql_error(), -1);
+  const QString log = dir.file("kv_log.txt");
+  const std::function<void()> makes[] = {
+      [&] { QDir().mkpath(log); },  // a folder where the log should be
+      [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0666), 0); },
+      [&] { set_program_folder(dir.file("no/such/folder")); },
+  };
+  for (const auto& make : makes) {
+    make();
+    set_status(-1, 1, "x");
+    EXPECT_EQ(show_sql_error(), -1);
+    EXPECT_FALSE(append_kv_log("x"));
+    QDir(log).removeRecursively();
+    QFile::remove(log);
+  }
 }
 
 }  // namespace
