@@ -78,6 +78,15 @@ bool wal_mode(const QString& path) {
   return head.size() == 20 && (head[18] == 2 || head[19] == 2);
 }
 
+// Clears the folder a rollback works in. What stands under its name as a link is removed as a
+// link: clearing the folder it leads to would delete another folder's files.
+void clear_rollback_folder(const QString& folder) {
+  if (QFileInfo(folder).isSymLink())
+    QFile::remove(folder);
+  else
+    QDir(folder).removeRecursively();
+}
+
 }  // namespace
 
 bool needs_private_copy(int rc) {
@@ -97,7 +106,7 @@ bool readable_as_it_is(const QString& database) {
 bool copy_database(const QString& from, const QString& to, DbError& err) {
   const QString rollback_folder = to + QStringLiteral(".rollback");
   // What a run killed during a rollback left.
-  QDir(rollback_folder).removeRecursively();
+  clear_rollback_folder(rollback_folder);
   int rc = readable_as_it_is(from) ? backup(from, SQLITE_OPEN_READONLY, to) : SQLITE_READONLY;
   // Another program may open the source meanwhile and roll it back itself: tried a few times.
   for (int attempt = 0; attempt < 3 && QFileInfo(from).isFile() &&
@@ -105,7 +114,7 @@ bool copy_database(const QString& from, const QString& to, DbError& err) {
        ++attempt) {
     QFile::remove(to);
     rc = backup_through_rollback(from, to, rollback_folder);
-    QDir(rollback_folder).removeRecursively();
+    clear_rollback_folder(rollback_folder);
   }
   if (rc != SQLITE_OK)
     err = {rc, (rc == kChangedMeanwhile ? QStringLiteral("changed while copied")

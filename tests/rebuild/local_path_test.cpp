@@ -404,6 +404,10 @@ TEST_F(LocalPath, TheCopyHoldsTheRowsStillInTheOldDatabasesLog) {
 // A salon program killed in the middle of a transaction leaves a journal that only a writer can
 // roll back. The copy holds what was committed; the old database and its journal are only read.
 TEST_F(LocalPath, AHotJournalOfTheOldDatabaseIsRolledBackInACopy) {
+  // A link under the name of the folder the rollback works in: only the link goes.
+  ASSERT_TRUE(QDir().mkpath(dir.file("other")));
+  dir.write("other/keep.txt", "keep");
+  ASSERT_TRUE(QFile::link(dir.file("other"), dir.file("velmo41.db.new.rollback")));
   {
     test::HeldDatabase writer(
         dir.file("velmo40.db"),
@@ -426,6 +430,7 @@ TEST_F(LocalPath, AHotJournalOfTheOldDatabaseIsRolledBackInACopy) {
             before);
   EXPECT_EQ(QDir(dir.path()).entryList({"velmo41*"}, QDir::Files | QDir::Dirs | QDir::Hidden),
             QStringList{"velmo41.db"});
+  EXPECT_EQ(QDir(dir.file("other")).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.txt"});
 }
 
 TEST_F(LocalPath, AnOldCopyHeldOpenByAnotherProgramIsNotReplaced) {
