@@ -644,6 +644,35 @@ TEST_F(EmulatedCamera, PreviewOffSavesWhatTheCameraSeesNow) {
   }
 }
 
+// Frames dropped while the preview was on, said once in the status line, which turning Preview
+// off clears: F2 then finds no good frame, and the status line says again why, not only the box
+// that no picture came.
+TEST_F(EmulatedCamera, PreviewOffWithoutAGoodFrameSaysWhyAgain) {
+  struct Case {
+    const char* camera;
+    const char* why;
+  } cases[] = {
+      {"formats = MJPG 640x480\njpeg_repeat = 3072 at 4000",
+       "Frame dropped: the JPEG data is damaged"},
+      {"formats = YUYV 640x480\nerror_flag = yes", "Frame dropped: the camera marked it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.camera);
+    wren.set_cameras(QByteArray("[/dev/video0]\ncard = Emulated Camera\nspoil_from = 5\n") +
+                     c.camera + "\n");
+    const WrenResult r = run({"wait picture", "wait status Frame dropped", "menu mnuPreview",
+                              "menu mnuCopy", "menu mnuExit"});
+    EXPECT_EQ(r.exit_status, 0) << r.errors.toStdString();
+    EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoPicture});
+    const QStringList statuses = r.of(QStringLiteral("status"));
+    const qsizetype cleared = statuses.lastIndexOf(QString());
+    ASSERT_GE(cleared, 0) << statuses.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(statuses.begin() + cleared, statuses.end(), [&](const QString& s) {
+      return s.startsWith(QString::fromLatin1(c.why));
+    })) << statuses.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
 // A user.ini that Notepad saved (with a byte-order mark) or that has old Mac line ends (a CR
 // alone) still sends the picture to file_name.
 TEST_F(EmulatedCamera, SettingsWithAByteOrderMarkOrCrOnlyLines) {

@@ -54,8 +54,8 @@ class Device {
   virtual const Frame* current_frame() = 0;
   // For a snapshot while nothing is shown: the newest frame the device has delivered when that
   // one is good, otherwise the first good one it delivers within `timeout_ms`; null when none
-  // came. Never a frame held from before. A device whose current frame is always its newest
-  // has nothing to wait for.
+  // came, the status line then saying why the frames that did come were dropped. Never a frame
+  // held from before. A device whose current frame is always its newest has nothing to wait for.
   virtual const Frame* fresh_frame(int timeout_ms) {
     static_cast<void>(timeout_ms);
     return current_frame();

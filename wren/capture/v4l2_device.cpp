@@ -385,10 +385,12 @@ bool V4l2Device::convert_held() {
 }
 
 void V4l2Device::report_dropped(FrameFault fault, const QString& why) {
+  ++drops_;
+  last_drop_ = QStringLiteral("Frame dropped: ") + why;
   const unsigned bit = 1u << unsigned(fault);
   if (reported_faults_ & bit) return;
   reported_faults_ |= bit;
-  if (error) error(kFormatError, QStringLiteral("Frame dropped: ") + why);
+  if (error) error(kFormatError, last_drop_);
 }
 
 const Frame* V4l2Device::current_frame() {
@@ -399,6 +401,7 @@ const Frame* V4l2Device::current_frame() {
 const Frame* V4l2Device::fresh_frame(int timeout_ms) {
   QElapsedTimer clock;
   clock.start();
+  const std::uint64_t drops = drops_;
   for (;;) {
     // The newest frame delivered, when it is good.
     if (held_ != -1 && held_number_ == delivered_ && convert_held()) return &frame_;
@@ -407,7 +410,11 @@ const Frame* V4l2Device::fresh_frame(int timeout_ms) {
     // A camera that fails has no frame to give now.
     if (!streaming_ || retry_.isActive()) return nullptr;
     const qint64 left = timeout_ms - clock.elapsed();
-    if (left <= 0) return nullptr;
+    if (left <= 0) {
+      // Why nothing good came, even when that was said once already and the line cleared since.
+      if (drops_ != drops && error) error(kFormatError, last_drop_);
+      return nullptr;
+    }
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, int(left)) <= 0) continue;
     const std::uint64_t before = delivered_;

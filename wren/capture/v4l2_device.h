@@ -88,6 +88,8 @@ class V4l2Device final : public Device {
   QTimer pause_;                  // after a wake-up without a frame
   QElapsedTimer unready_;         // since the first of such wake-ups in a row
   unsigned reported_faults_ = 0;  // each kind once a stream, not for every frame
+  std::uint64_t drops_ = 0;       // frames dropped, and why the newest was
+  QString last_drop_;
 };
 
 class V4l2Drivers final : public Drivers {
