@@ -38,6 +38,16 @@ class FullDiskPlover : public ::testing::Test {
       if (l.startsWith("box ")) boxes << l.mid(4);
     return boxes;
   }
+  // A template of `rows` rows, so that its copy takes room.
+  void grow_template(int rows) {
+    db::SqliteConnection base;
+    ASSERT_EQ(base.open(QFile::encodeName(dir.file("base.mdf")).constData()), SQLITE_OK);
+    const QByteArray sql =
+        "create table t (a); with recursive n(i) as (select 1 union all "
+        "select i + 1 from n where i < " +
+        QByteArray::number(rows) + ") insert into t select printf('row %08d', i) from n";
+    ASSERT_EQ(sqlite3_exec(base.get(), sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
   QStringList files() const {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
   }
@@ -61,16 +71,7 @@ TEST_F(FullDiskPlover, ASaveThatDoesNotFitKeepsUserIni) {
 // A template copy that does not fit is no database: nothing of it is left and the catalog
 // names no file of it.
 TEST_F(FullDiskPlover, ACreateThatDoesNotFitLeavesNoDatabase) {
-  {
-    db::SqliteConnection base;
-    ASSERT_EQ(base.open(QFile::encodeName(dir.file("base.mdf")).constData()), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(base.get(),
-                           "create table t (a); with recursive n(i) as (select 1 union all "
-                           "select i + 1 from n where i < 20000) insert into t select "
-                           "printf('row %08d', i) from n",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-  }
+  ASSERT_NO_FATAL_FAILURE(grow_template(20000));
   dir.write("base.ldf", "template log");
   // The catalog made first, with room, by a create of another name.
   dir.write("user.ini", QByteArray(kIni).replace("shop2", "shop1"));
@@ -101,16 +102,7 @@ TEST_F(FullDiskPlover, ACreateThatDoesNotFitLeavesNoDatabase) {
 // database is back under its own names and bytes, no copy is left, and kv_log.txt holds whole
 // lines only. With room the create sets the database aside and succeeds.
 TEST_F(FullDiskPlover, ACreateThatDoesNotFitPutsTheFilesOfItsNameBack) {
-  {
-    db::SqliteConnection base;
-    ASSERT_EQ(base.open(QFile::encodeName(dir.file("base.mdf")).constData()), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(base.get(),
-                           "create table t (a); with recursive n(i) as (select 1 union all "
-                           "select i + 1 from n where i < 5000) insert into t select "
-                           "printf('row %08d', i) from n",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-  }
+  ASSERT_NO_FATAL_FAILURE(grow_template(5000));
   dir.write("base.ldf", QByteArray(8000, 'l'));
   dir.write("user.ini", QByteArray(kIni).replace("shop2", "shop1"));
   const QString done = "系统提示|创建数据库成功!";
