@@ -320,6 +320,17 @@ TEST_F(Catalog, DetachForgetsTheNameAndKeepsTheFiles) {
   s.run(QStringLiteral("sp_attach_db 'salon','salon.mdf','salon.ldf'"));
 }
 
+// A database `name` whose table t holds 3000 rows, so that a writer's journal of it holds
+// pages; sqlca disconnected.
+void create_filled_database(const EmbeddedServer& s, const QString& name) {
+  s.create_database(name);
+  s.run(QStringLiteral("create table t (a int)"));
+  s.run(
+      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                     "i < 3000) insert into t select i from n"));
+  sqlca.disconnect();
+}
+
 }  // namespace
 
 namespace {
@@ -337,12 +348,7 @@ TEST(EmbeddedServer, AReadOnlyConnectionLeavesTheFilesAsTheyAre) {
   for (const bool wal : {false, true}) {
     SCOPED_TRACE(wal ? "WAL mode without its log" : "a crashed writer's journal");
     EmbeddedServer s;
-    s.create_database(QStringLiteral("old"));
-    s.run(QStringLiteral("create table t (a int)"));
-    s.run(
-        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
-                       "i < 3000) insert into t select i from n"));
-    sqlca.disconnect();
+    create_filled_database(s, QStringLiteral("old"));
     const QString file = s.folder.file(QStringLiteral("old.mdf"));
     if (wal) {
       db::SqliteConnection c;
@@ -409,12 +415,7 @@ namespace {
 // first connection, as a server recovers a database it attaches.
 TEST(EmbeddedServer, AnAttachReadsTheFileAndTheFirstConnectionRecoversIt) {
   EmbeddedServer s;
-  s.create_database(QStringLiteral("salon"));
-  s.run(QStringLiteral("create table t (a int)"));
-  s.run(
-      QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
-                     "i < 3000) insert into t select i from n"));
-  sqlca.disconnect();
+  create_filled_database(s, QStringLiteral("salon"));
   s.connect(QStringLiteral("master"));
   s.run(QStringLiteral("sp_detach_db 'salon'"));
   s.make_files(QStringLiteral("other"));
