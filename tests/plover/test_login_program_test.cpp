@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <vector>
 
 #include "db/network_bounds.h"
 #include "tests/plover/plover_program.h"
@@ -53,9 +54,29 @@ INSTANTIATE_TEST_SUITE_P(Plays, TestHeld,
                            }
                          });
 
+// 测试 of the server "sqlserver.salon.test,1433" by a plover that sees `text` as the system's
+// file `place`: it ends with the failure box at the login's bound. Why no child can be given the
+// file, for the test to skip with; else empty.
+QString test_ends_at_the_bound(const char* place, const QByteArray& text) {
+  test::PloverProgram plover;
+  EXPECT_TRUE(plover.ready());
+  plover.folder().write("seen_as_system_file", text);
+  const std::vector<test::FileInPlace> files = {
+      {QFile::encodeName(plover.folder().file("seen_as_system_file")), place}};
+  if (QString why = test::files_in_child_refusal(files); !why.isEmpty()) return why;
+  qint64 took = 0;
+  const QString log = plover.run(QStringLiteral("sqlserver.salon.test,1433"), "click:cb_test,ok",
+                                 &took, test::files_in_child(files));
+  EXPECT_EQ(plover.exit_code(), 0) << log.toStdString();
+  EXPECT_TRUE(log.contains(kNotConnected)) << log.toStdString();
+  EXPECT_GE(took, (db::kLoginSeconds - 1) * kSecond);
+  EXPECT_LT(took, (db::kLoginSeconds + 5) * kSecond);
+  return {};
+}
+
 // The server's name is looked up within the login's bound: a name server that takes the
-// questions and never answers (the C library would wait 3 × 30 s for each) ends 测试 with the
-// failure box at the bound.
+// questions and never answers (the C library would wait 3 × 30 s for each) ends 测试 at the
+// bound.
 TEST(TestLookup, ANameServerThatNeverAnswersEndsTheLoginInTime) {
   test::PrivateNetwork network;
   if (!network.error().isEmpty()) GTEST_SKIP() << network.error().toStdString();
@@ -65,22 +86,42 @@ TEST(TestLookup, ANameServerThatNeverAnswersEndsTheLoginInTime) {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(53);
   ASSERT_EQ(bind(name_server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  test::PloverProgram plover;
-  ASSERT_TRUE(plover.ready());
-  plover.folder().write("resolv.conf", "nameserver 127.0.0.1\noptions timeout:30 attempts:3\n");
-  const QByteArray conf = QFile::encodeName(plover.folder().file("resolv.conf"));
-  if (const QString why = test::resolver_file_refusal(conf); !why.isEmpty())
-    GTEST_SKIP() << why.toStdString();
-  qint64 took = 0;
-  const QString log = plover.run(QStringLiteral("sqlserver.salon.test,1433"), "click:cb_test,ok",
-                                 &took, test::resolver_file_in_child(conf));
-  EXPECT_EQ(plover.exit_code(), 0) << log.toStdString();
-  EXPECT_TRUE(log.contains(kNotConnected)) << log.toStdString();
-  EXPECT_GE(took, (db::kLoginSeconds - 1) * kSecond);
-  EXPECT_LT(took, (db::kLoginSeconds + 10) * kSecond);
+  const QString skip = test_ends_at_the_bound(
+      "/etc/resolv.conf", "nameserver 127.0.0.1\noptions timeout:30 attempts:3\n");
   char question[512];
-  EXPECT_GT(recv(name_server, question, sizeof question, 0), 0) << "the name server was not asked";
+  const ssize_t asked = recv(name_server, question, sizeof question, 0);
   close(name_server);
+  if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
+  EXPECT_GT(asked, 0) << "the name server was not asked";
+}
+
+// Every address of the name is tried within the login's bound: eight addresses whose server
+// takes no connection (its queue of connections is full, so the connect goes unanswered), each
+// of which the driver waits 5 s for, end 测试 at the bound.
+TEST(TestLookup, ANameWhoseAddressesDoNotAnswerEndsTheLoginInTime) {
+  test::PrivateNetwork network;
+  if (!network.error().isEmpty()) GTEST_SKIP() << network.error().toStdString();
+  QByteArray hosts("127.0.0.1 localhost\n");
+  std::vector<int> sockets;
+  for (int i = 1; i <= 8; ++i) {
+    const QString address = QStringLiteral("192.0.2.%1").arg(i);
+    if (!network.add_address(address))
+      GTEST_SKIP() << "no address can be added to the test's network";
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(1433);
+    addr.sin_addr.s_addr = htonl(0xC0000200u + static_cast<unsigned>(i));
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int queued = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockets.insert(sockets.end(), {listener, queued});
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(connect(queued, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    hosts += address.toLatin1() + " sqlserver.salon.test\n";
+  }
+  const QString skip = test_ends_at_the_bound("/etc/hosts", hosts);
+  for (const int fd : sockets) close(fd);
+  if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
 }
 
 // "(local)\SQLEXPRESS" and ".\SQLEXPRESS" log in to that instance at the port its Browser

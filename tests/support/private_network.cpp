@@ -75,23 +75,27 @@ bool PrivateNetwork::remove_address(const QString& address) {
   return error_.isEmpty() && run_ip({"addr", "del", address + QStringLiteral("/32"), "dev", "lo"});
 }
 
-std::function<bool()> resolver_file_in_child(const QByteArray& file) {
-  return [file] {
-    return unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount(file.constData(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+std::function<bool()> files_in_child(const std::vector<FileInPlace>& files) {
+  return [files] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+      return false;
+    for (const auto& [file, place] : files)
+      if (mount(file.constData(), place.constData(), nullptr, MS_BIND, nullptr) != 0) return false;
+    return true;
   };
 }
 
-QString resolver_file_refusal(const QByteArray& file) {
-  const std::function<bool()> setup = resolver_file_in_child(file);
+QString files_in_child_refusal(const std::vector<FileInPlace>& files) {
+  const std::function<bool()> setup = files_in_child(files);
   const pid_t child = fork();
   if (child < 0) return system_error("fork");
   if (child == 0) _exit(setup() ? 0 : 1);
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
     return QStringLiteral(
-        "a child cannot be given a /etc/resolv.conf of its own (mount namespace)");
+        "a child cannot see files of the test's in place of the system's "
+        "(a mount namespace of its own)");
   return {};
 }
 

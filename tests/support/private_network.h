@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace test {
 
@@ -28,10 +30,13 @@ class PrivateNetwork {
   QString error_;
 };
 
-// For run_driven_program's `in_child`: the child sees `file` as /etc/resolv.conf, in a mount
-// namespace of its own.
-std::function<bool()> resolver_file_in_child(const QByteArray& file);
-// Empty when a child can be given one; else why not.
-QString resolver_file_refusal(const QByteArray& file);
+// A file of the test's, and the system's file that a child sees it as ("/etc/resolv.conf").
+using FileInPlace = std::pair<QByteArray, QByteArray>;
+
+// For run_driven_program's `in_child`: the child sees each of `files` in place of the system's
+// file, in a mount namespace of its own.
+std::function<bool()> files_in_child(const std::vector<FileInPlace>& files);
+// Empty when a child can be given them; else why not.
+QString files_in_child_refusal(const std::vector<FileInPlace>& files);
 
 }  // namespace test
