@@ -54,23 +54,40 @@ INSTANTIATE_TEST_SUITE_P(Plays, TestHeld,
                            }
                          });
 
-// 测试 of the server "sqlserver.salon.test,1433" by a plover that sees `text` as the system's
-// file `place`: it ends with the failure box at the login's bound. Why no child can be given the
-// file, for the test to skip with; else empty.
-QString test_ends_at_the_bound(const char* place, const QByteArray& text) {
+// What became of 测试 by a plover that saw a file of the test's as a system file.
+struct Tested {
+  QString skip;  // why no child could be given the file; empty when plover ran
+  QString log;
+  qint64 took = 0;
+};
+
+// 测试 of `server` by a plover that sees `text` as the system's file `place`, the driver
+// answering the boxes with `answers`.
+Tested test_seeing(const char* place, const QByteArray& text, const QString& server,
+                   const QString& answers) {
   test::PloverProgram plover;
   EXPECT_TRUE(plover.ready());
   plover.folder().write("seen_as_system_file", text);
   const std::vector<test::FileInPlace> files = {
       {QFile::encodeName(plover.folder().file("seen_as_system_file")), place}};
-  if (QString why = test::files_in_child_refusal(files); !why.isEmpty()) return why;
-  qint64 took = 0;
-  const QString log = plover.run(QStringLiteral("sqlserver.salon.test,1433"), "click:cb_test,ok",
-                                 &took, test::files_in_child(files));
-  EXPECT_EQ(plover.exit_code(), 0) << log.toStdString();
-  EXPECT_TRUE(log.contains(kNotConnected)) << log.toStdString();
-  EXPECT_GE(took, (db::kLoginSeconds - 1) * kSecond);
-  EXPECT_LT(took, (db::kLoginSeconds + 5) * kSecond);
+  Tested t;
+  t.skip = test::files_in_child_refusal(files);
+  if (!t.skip.isEmpty()) return t;
+  t.log = plover.run(server, "click:cb_test," + answers, &t.took, test::files_in_child(files));
+  EXPECT_EQ(plover.exit_code(), 0) << t.log.toStdString();
+  return t;
+}
+
+// 测试 of the server "sqlserver.salon.test,1433" by a plover that sees `text` as the system's
+// file `place`: it ends with the failure box at the login's bound. Why no child can be given the
+// file, for the test to skip with; else empty.
+QString test_ends_at_the_bound(const char* place, const QByteArray& text) {
+  const Tested t =
+      test_seeing(place, text, QStringLiteral("sqlserver.salon.test,1433"), QStringLiteral("ok"));
+  if (!t.skip.isEmpty()) return t.skip;
+  EXPECT_TRUE(t.log.contains(kNotConnected)) << t.log.toStdString();
+  EXPECT_GE(t.took, (db::kLoginSeconds - 1) * kSecond);
+  EXPECT_LT(t.took, (db::kLoginSeconds + 5) * kSecond);
   return {};
 }
 
@@ -122,6 +139,25 @@ TEST(TestLookup, ANameWhoseAddressesDoNotAnswerEndsTheLoginInTime) {
   const QString skip = test_ends_at_the_bound("/etc/hosts", hosts);
   for (const int fd : sockets) close(fd);
   if (!skip.isEmpty()) GTEST_SKIP() << skip.toStdString();
+}
+
+// A name's addresses are tried in turn: one where nothing takes the connection is passed for
+// the next, where the server is.
+TEST(TestLookup, AnAddressWithoutAServerIsPassedForTheNext) {
+  test::PrivateNetwork network;
+  if (!network.error().isEmpty()) GTEST_SKIP() << network.error().toStdString();
+  if (!network.add_address(QStringLiteral("192.0.2.1")) ||
+      !network.add_address(QStringLiteral("192.0.2.2")))
+    GTEST_SKIP() << "no address can be added to the test's network";
+  test::FakeTdsServer server(test::TdsPlay::AcceptLogin, 0, "192.0.2.2");
+  ASSERT_NE(server.port(), 0);
+  const Tested t = test_seeing(
+      "/etc/hosts", "192.0.2.1 sqlserver.salon.test\n192.0.2.2 sqlserver.salon.test\n",
+      QStringLiteral("sqlserver.salon.test,%1").arg(server.port()), QStringLiteral("ok,no"));
+  if (!t.skip.isEmpty()) GTEST_SKIP() << t.skip.toStdString();
+  EXPECT_TRUE(t.log.contains(kConnected)) << t.log.toStdString();
+  EXPECT_EQ(server.sole_login(), (QStringList{"sa", "pw", "velmo40", ""}));
+  EXPECT_EQ(server.logins()[0].server_name, QStringLiteral("sqlserver.salon.test"));
 }
 
 // "(local)\SQLEXPRESS" and ".\SQLEXPRESS" log in to that instance at the port its Browser
