@@ -1,5 +1,7 @@
 #include "db/freetds_target.h"
 
+#include "db/host_lookup.h"
+#include "db/login_deadline.h"
 #include "db/network_bounds.h"
 #include "db/scoped_odbc_profile.h"
 #include "db/sql_browser.h"
@@ -13,6 +15,8 @@ namespace {
 constexpr qsizetype kLoginUnits = 128;
 // SQL Server's longest instance name.
 constexpr qsizetype kInstanceUnits = 16;
+// The driver's error for a server it could not connect to at all.
+constexpr long kNoConnection = 20009;
 
 bool is_blank(QChar c) {
   return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\v') ||
@@ -99,27 +103,39 @@ OdbcTarget freetds_target(const QString& server, const QString& database, const 
       refused(QStringLiteral("用户名"), quoted(login), login_refusal(login), err) ||
       refused(QStringLiteral("密码"), QString(), login_refusal(password), err))
     return {};
+  // The name is looked up once, within the login's time: the Browser is asked at its
+  // addresses, and the driver is given each of them in turn with the name for the login.
+  std::vector<HostAddress> addresses;
+  QString why;
+  const auto failed = [&](const QString& reason) {
+    const QString text =
+        std::chrono::steady_clock::now() >= deadline ? login_too_long(reason) : reason;
+    err = {-1, QStringLiteral("服务器%1：%2").arg(quoted(server), text)};
+    return OdbcTarget{};
+  };
+  if (!lookup_host(host, deadline, addresses, why)) return failed(why);
   if (named_instance) {
-    QString why;
-    const int found = sql_browser_port(host, instance, why);
-    if (found == 0) {
-      err = {-1, QStringLiteral("服务器%1：%2").arg(quoted(server), why)};
-      return {};
-    }
+    const int found = sql_browser_port(host, addresses, instance, deadline, why);
+    if (found == 0) return failed(why);
     port = QString::number(found);
   }
   OdbcTarget target;
-  target.data_source = fresh_data_source_name();
   target.user = login;
   target.password = password;
-  target.login_port = port.toInt();
   target.login_deadline = deadline;
-  target.profile = QStringLiteral(
-                       "[%1]\nDriver=%2\nServer=%3\nPort=%4\nDatabase=%5\nTDS_Version=7.1\n"
-                       "ClientCharset=UTF-8\nTimeout=%6\n")
-                       .arg(target.data_source, odbc_driver_path("libtdsodbc.so", "FreeTDS", false),
-                            host, port, database, QString::number(kAnswerSilenceSeconds))
-                       .toUtf8();
+  target.no_connection_code = kNoConnection;
+  const QString driver = odbc_driver_path("libtdsodbc.so", "FreeTDS", false);
+  for (const HostAddress& a : addresses) {
+    OdbcTarget::Route route{fresh_data_source_name(), a.at_port(port.toInt())};
+    // Address takes the place of the driver's own lookup of Server, which then only names the
+    // server in the login, as the user typed it.
+    target.profile += QStringLiteral(
+                          "[%1]\nDriver=%2\nServer=%3\nAddress=%4\nPort=%5\nDatabase=%6\n"
+                          "TDS_Version=7.1\nClientCharset=UTF-8\n")
+                          .arg(route.data_source, driver, host, a.numeric(), port, database)
+                          .toUtf8();
+    target.routes.push_back(route);
+  }
   return target;
 }
 

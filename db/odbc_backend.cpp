@@ -13,12 +13,12 @@
 
 #include "db/local_engine_probe.h"
 #include "db/login_deadline.h"
-#include "db/network_bounds.h"
 #include "db/odbc_calls.h"
 #include "db/odbc_connection.h"
 #include "db/odbc_diagnostics.h"
 #include "db/odbc_text.h"
 #include "db/scoped_odbc_profile.h"
+#include "db/server_sockets.h"
 #include "db/text_form.h"
 #include "runtime/codepage.h"
 
@@ -295,6 +295,18 @@ class OdbcStatement final : public Statement {
   int cols_ = 0;
 };
 
+// Sets on the connection to the server what finds the server gone: without it a statement
+// whose data the server never acknowledged would wait a quarter of an hour.
+bool watch_for_gone_server(const ServerSockets& sockets) {
+  int found = 0;
+  bool set = true;
+  sockets.each([&](int fd) {
+    ++found;
+    set = find_gone_server(fd) && set;
+  });
+  return found > 0 && set;
+}
+
 // Sets a connection's auto_commit and checks that it took: the one-transaction promise of a
 // connection with auto_commit off rests on it.
 bool apply_auto_commit(SQLHDBC dbc, bool on) {
@@ -527,22 +539,42 @@ OdbcTarget resolve_local_engine(const QString& connection_string, DbError& err) 
 }
 
 std::unique_ptr<Backend> odbc_connect(const OdbcTarget& target, bool auto_commit, DbError& err) {
-  OdbcConnection connection(target.narrow);
   std::optional<ScopedOdbcProfile> profile;
   if (!target.profile.isEmpty() && !profile.emplace(target.profile).error().isEmpty()) {
     err = {-1, profile->error()};
     return nullptr;
   }
+  std::optional<ServerSockets> sockets;
   std::optional<LoginDeadline> deadline;
-  if (target.login_port > 0) deadline.emplace(target.login_port, target.login_deadline);
-  bool opened =
-      target.data_source.isEmpty()
-          ? connection.open(target.connection_string, err)
-          : connection.open_data_source(target.data_source, target.user, target.password, err);
+  if (!target.routes.empty()) {
+    std::vector<HostAddress> server;
+    for (const OdbcTarget::Route& r : target.routes) server.push_back(r.server);
+    sockets.emplace(std::move(server));
+    deadline.emplace(*sockets, target.login_deadline);
+  }
+  std::optional<OdbcConnection> connection;
+  bool opened = false;
+  if (target.routes.empty()) {
+    connection.emplace(target.narrow);
+    opened =
+        target.data_source.isEmpty()
+            ? connection->open(target.connection_string, err)
+            : connection->open_data_source(target.data_source, target.user, target.password, err);
+  }
+  // The server's addresses in turn, as long as the driver cannot connect to one.
+  for (const OdbcTarget::Route& route : target.routes) {
+    connection.emplace(target.narrow);
+    opened = connection->open_data_source(route.data_source, target.user, target.password, err);
+    if (opened || err.code != target.no_connection_code || deadline->passed()) break;
+  }
   profile.reset();
-  if (opened && !apply_auto_commit(connection.dbc(), auto_commit)) {
+  if (opened && sockets && !watch_for_gone_server(*sockets)) {
+    err = {-1, QStringLiteral("无法为与服务器的连接设置断线检测（TCP keepalive）")};
+    opened = false;
+  }
+  if (opened && !apply_auto_commit(connection->dbc(), auto_commit)) {
     err = odbc_diagnostics(
-        SQL_HANDLE_DBC, connection.dbc(),
+        SQL_HANDLE_DBC, connection->dbc(),
         auto_commit ? "auto_commit could not be turned on" : "auto_commit could not be turned off",
         target.narrow);
     opened = false;
@@ -550,12 +582,11 @@ std::unique_ptr<Backend> odbc_connect(const OdbcTarget& target, bool auto_commit
   // A login that ended just as the deadline passed may have lost its connection: it counts as
   // failed too.
   if (deadline && deadline->disarm()) {
-    const QString why = QStringLiteral("登录服务器未在 %1 秒内完成").arg(kLoginSeconds);
-    err = {-1, err.text.isEmpty() ? why : QStringLiteral("%1（%2）").arg(why, err.text)};
+    err = {-1, login_too_long(err.text)};
     return nullptr;
   }
   if (!opened) return nullptr;
-  auto backend = std::make_unique<OdbcBackend>(std::move(connection));
+  auto backend = std::make_unique<OdbcBackend>(std::move(*connection));
   if (!target.database_file.isEmpty() &&
       !local_engine_holds_tables(*backend, target.database_file, err))
     return nullptr;

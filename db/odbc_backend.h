@@ -2,8 +2,10 @@
 // Connections through the unixODBC driver manager: local-engine data sources, other data
 // sources, and real SQL Servers through the FreeTDS driver.
 #include <chrono>
+#include <vector>
 
 #include "db/backend.h"
+#include "db/host_lookup.h"
 
 namespace db {
 
@@ -20,9 +22,15 @@ struct OdbcTarget {
   // else from the user's profile.
   QString data_source, user, password;
   QByteArray profile;
-  // A server on the network: its TCP port, and when its login must have ended, the first
-  // answers that set the connection up included (see LoginDeadline). 0 for none.
-  int login_port = 0;
+  // A server on the network: a data source for each of its addresses, tried in turn while the
+  // driver cannot connect to one (its error `no_connection_code`), and when the login, the
+  // first answers that set the connection up included, must have ended (see LoginDeadline).
+  struct Route {
+    QString data_source;
+    HostAddress server;  // the address, with the server's port
+  };
+  std::vector<Route> routes;
+  long no_connection_code = 0;
   std::chrono::steady_clock::time_point login_deadline{};
 };
 

@@ -1,14 +1,12 @@
 #include "db/sql_browser.h"
 
-#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QStringList>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "db/network_bounds.h"
@@ -18,22 +16,6 @@ namespace db {
 namespace {
 
 constexpr char kAskInstance = 0x04, kAnswer = 0x05;
-
-struct Address {
-  sockaddr_storage addr{};
-  socklen_t len = 0;
-};
-
-bool same_host(const sockaddr_storage& a, const Address& b) {
-  if (a.ss_family != b.addr.ss_family) return false;
-  if (a.ss_family == AF_INET)
-    return std::memcmp(&reinterpret_cast<const sockaddr_in&>(a).sin_addr,
-                       &reinterpret_cast<const sockaddr_in&>(b.addr).sin_addr,
-                       sizeof(in_addr)) == 0;
-  return std::memcmp(&reinterpret_cast<const sockaddr_in6&>(a).sin6_addr,
-                     &reinterpret_cast<const sockaddr_in6&>(b.addr).sin6_addr,
-                     sizeof(in6_addr)) == 0;
-}
 
 class Socket {
  public:
@@ -74,60 +56,63 @@ int browser_answer_port(const QByteArray& answer, const QString& instance) {
   return 0;
 }
 
-int sql_browser_port(const QString& host, const QString& instance, QString& err) {
+int sql_browser_port(const QString& host, const std::vector<HostAddress>& addresses,
+                     const QString& instance, std::chrono::steady_clock::time_point deadline,
+                     QString& err) {
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
   const QString where = QStringLiteral("SQL Server Browser（%1 的 UDP 1434）").arg(host);
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.toUtf8().constData(), "1434", &hints, &found) != 0 || !found) {
-    err = QStringLiteral("找不到服务器 %1").arg(host);
-    return 0;
-  }
-  std::vector<Address> addresses;
-  for (addrinfo* a = found; a && addresses.size() < 4; a = a->ai_next) {
-    Address x;
-    std::memcpy(&x.addr, a->ai_addr, a->ai_addrlen);
-    x.len = a->ai_addrlen;
-    addresses.push_back(x);
-  }
-  freeaddrinfo(found);
+  std::vector<HostAddress> asked;
+  for (const HostAddress& a : addresses)
+    if (asked.size() < 4) asked.push_back(a.at_port(1434));
 
   Socket v4(AF_INET), v6(AF_INET6);
   QByteArray ask(1, kAskInstance);
   ask += instance.toLatin1();
   ask += '\0';
-  QElapsedTimer clock;
-  clock.start();
+  std::vector<char> buf(kBrowserAnswerBytes);
+  const Clock::time_point start = Clock::now();
   for (int attempt = 0; attempt < kBrowserTries; ++attempt) {
-    for (const Address& a : addresses) {
+    for (const HostAddress& a : asked) {
       const int fd = a.addr.ss_family == AF_INET ? v4.fd() : v6.fd();
       if (fd >= 0)
         sendto(fd, ask.constData(), static_cast<size_t>(ask.size()), MSG_NOSIGNAL,
                reinterpret_cast<const sockaddr*>(&a.addr), a.len);
     }
-    const qint64 until = kBrowserMilliseconds * (attempt + 1) / kBrowserTries;
-    for (qint64 left = until - clock.elapsed(); left > 0; left = until - clock.elapsed()) {
+    const Clock::time_point until = std::min(
+        deadline, start + milliseconds(kBrowserMilliseconds * (attempt + 1) / kBrowserTries));
+    for (Clock::time_point now = Clock::now(); now < until; now = Clock::now()) {
       pollfd p[2] = {{v4.fd(), POLLIN, 0}, {v6.fd(), POLLIN, 0}};
+      const auto left = std::chrono::ceil<milliseconds>(until - now).count();
       if (poll(p, 2, static_cast<int>(left)) <= 0) continue;
       for (const pollfd& q : p) {
         if (q.fd < 0 || !(q.revents & POLLIN)) continue;
-        char buf[4096];
-        sockaddr_storage from{};
-        socklen_t from_len = sizeof from;
-        const ssize_t n =
-            recvfrom(q.fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &from_len);
+        HostAddress from;
+        from.len = sizeof from.addr;
+        // With MSG_TRUNC the length is the datagram's, also when it is longer than what was read.
+        const ssize_t n = recvfrom(q.fd, buf.data(), buf.size(), MSG_TRUNC,
+                                   reinterpret_cast<sockaddr*>(&from.addr), &from.len);
         // Only an answer from the host asked counts.
-        bool asked = false;
-        for (const Address& a : addresses) asked = asked || same_host(from, a);
-        if (n < 3 || buf[0] != kAnswer || !asked) continue;
-        const int port =
-            browser_answer_port(QByteArray(buf + 3, static_cast<qsizetype>(n - 3)), instance);
+        bool ours = false;
+        for (const HostAddress& a : asked) ours = ours || from.same_host(a);
+        if (n < 3 || buf[0] != kAnswer || !ours) continue;
+        const auto said = static_cast<ssize_t>(static_cast<unsigned char>(buf[1]) |
+                                               static_cast<unsigned char>(buf[2]) << 8);
+        if (n > static_cast<ssize_t>(buf.size()) || said > n - 3) {
+          err = QStringLiteral("%1 的回答不完整（收到 %2 字节，应有 %3 字节），不予采用")
+                    .arg(where)
+                    .arg(std::min<ssize_t>(n, static_cast<ssize_t>(buf.size())))
+                    .arg(std::max<ssize_t>(n, said + 3));
+          return 0;
+        }
+        const int port = browser_answer_port(
+            QByteArray(buf.data() + 3, static_cast<qsizetype>(n - 3)), instance);
         if (port > 0) return port;
         err = QStringLiteral("%1 不知道实例 %2").arg(where, instance);
         return 0;
       }
     }
+    if (Clock::now() >= deadline) break;
   }
   err = QStringLiteral("%1 在 %2 秒内没有回答实例 %3 的端口")
             .arg(where)

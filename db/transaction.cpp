@@ -111,7 +111,7 @@ void Transaction::connect() {
         err = {-1, QStringLiteral("the embedded server is not part of this program")};
     } else {
       const OdbcTarget target = freetds_target(server, db_name, login, password, err);
-      if (!target.data_source.isEmpty()) backend_ = odbc_connect(target, auto_commit, err);
+      if (!target.routes.empty()) backend_ = odbc_connect(target, auto_commit, err);
     }
   } else {
     err = {-1, QStringLiteral("unknown database interface: ") + interface_id};

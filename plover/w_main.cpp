@@ -69,6 +69,7 @@ void w_main::create() {
   cb_save->setObjectName(QStringLiteral("cb_save"));
   cb_create->setObjectName(QStringLiteral("cb_create"));
   cb_test->setObjectName(QStringLiteral("cb_test"));
+  uo_1->setObjectName(QStringLiteral("uo_1"));
 
   connect(uo_1, &uo_xpbutton::clicked, this, &w_main::uo_1_clicked);
   connect(cb_test, &uo_xpbutton::clicked, this, &w_main::cb_test_clicked);

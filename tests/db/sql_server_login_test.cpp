@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -234,8 +237,8 @@ TEST_F(SqlServerLogin, LeavesTheUsersProfileAsItWas) {
   EXPECT_EQ(dir.read("../home/.odbc.ini"), "[velmo41]\nDriver=x\n");
 }
 
-// A server that holds its client: each wait ends, with the connect or the statement failed,
-// and an answer that keeps coming however slowly is not cut.
+// A server that holds its client: a login it holds ends, with the connect failed; a statement
+// is waited for, however long the server takes.
 class SqlServerStall : public SqlServerLogin {
  protected:
   // Connects to a server of that play; how long the connect took.
@@ -276,19 +279,37 @@ TEST_F(SqlServerStall, ALoginReplyAByteAtATimeEndsAtTheLoginsDeadline) {
   EXPECT_EQ(s.sole_login(), (QStringList{"sa", "pw", "velmo41", ""}));
 }
 
-TEST_F(SqlServerStall, AStalledAnswerFailsTheStatement) {
-  test::FakeTdsServer s(test::TdsPlay::StallInAnswer);
+// Nothing limits how long the server may work on a statement: the connection carries what
+// finds a server that is gone instead, keepalive probes and a bound on unanswered time.
+TEST_F(SqlServerStall, TheConnectionFindsAGoneServer) {
+  test::FakeTdsServer s(test::TdsPlay::AcceptLogin);
   connect(s);
   ASSERT_EQ(t.status, 0) << t.db_error_text.toStdString();
-  EXPECT_LT(statement(), (2 * db::kAnswerSilenceSeconds + 10) * kSecond);
-  EXPECT_EQ(t.status, -1);
-  EXPECT_EQ(s.requests(), 1);
+  int found = 0;
+  for (int fd = 0; fd < 1024; ++fd) {
+    sockaddr_in peer{};
+    socklen_t len = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 ||
+        peer.sin_family != AF_INET || ntohs(peer.sin_port) != s.port())
+      continue;
+    ++found;
+    const auto option = [fd](int level, int name) {
+      int value = -1;
+      socklen_t size = sizeof value;
+      getsockopt(fd, level, name, &value, &size);
+      return value;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), db::kKeepAliveIdleSeconds);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), db::kKeepAliveIntervalSeconds);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), db::kGoneSeconds * 1000);
+  }
+  EXPECT_EQ(found, 1);
   t.disconnect();
-  EXPECT_FALSE(t.is_connected());
 }
 
+// An answer that keeps coming, however slowly, is waited for.
 TEST_F(SqlServerStall, ASlowSteadyAnswerGoesOn) {
-  static_assert(test::FakeTdsServer::kSlowAnswerMs > db::kAnswerSilenceSeconds * kSecond);
   test::FakeTdsServer s(test::TdsPlay::SlowAnswer);
   connect(s);
   ASSERT_EQ(t.status, 0) << t.db_error_text.toStdString();

@@ -1,5 +1,7 @@
 #include "tests/support/driven_program.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,8 @@
 namespace test {
 
 int run_driven_program(const QString& program, const QString& script, const QString& log,
-                       int timeout_ms, QProcessEnvironment env) {
+                       int timeout_ms, QProcessEnvironment env,
+                       const std::function<bool()>& in_child) {
   QProcess p;
   const QString preload = env.value("LD_PRELOAD");
   env.insert("LD_PRELOAD", preload.isEmpty() ? QStringLiteral(SALON_GUI_DRIVER)
@@ -21,6 +24,10 @@ int run_driven_program(const QString& program, const QString& script, const QStr
              env.value("ASAN_OPTIONS") + QStringLiteral(":verify_asan_link_order=0"));
   p.setProcessEnvironment(env);
   p.setProcessChannelMode(QProcess::ForwardedChannels);
+  if (in_child)
+    p.setChildProcessModifier([&in_child] {
+      if (!in_child()) _exit(127);
+    });
   p.start(program, {});
   if (!p.waitForStarted() || !p.waitForFinished(timeout_ms)) {
     p.kill();

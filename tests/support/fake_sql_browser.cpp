@@ -10,7 +10,9 @@
 
 namespace test {
 
-FakeSqlBrowser::FakeSqlBrowser(const std::map<QString, int>& instances) {
+FakeSqlBrowser::FakeSqlBrowser(const std::map<QString, int>& instances,
+                               const QByteArray& listed_before, int cut_at)
+    : listed_before_(listed_before), cut_at_(cut_at) {
   for (const auto& [name, port] : instances) instances_[name.toUpper()] = port;
   fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
@@ -46,16 +48,18 @@ void FakeSqlBrowser::serve() {
         QString::fromLatin1(buf + 1, static_cast<qsizetype>(n - 1)).remove(QChar(0));
     const auto it = instances_.find(name.toUpper());
     if (it == instances_.end()) continue;
-    const QByteArray text = QStringLiteral(
-                                "ServerName;FAKE;InstanceName;%1;IsClustered;No;Version;"
-                                "15.0.2000.5;tcp;%2;;")
-                                .arg(it->first)
-                                .arg(it->second)
-                                .toLatin1();
+    const QByteArray text =
+        listed_before_ + QStringLiteral(
+                             "ServerName;FAKE;InstanceName;%1;IsClustered;No;Version;"
+                             "15.0.2000.5;tcp;%2;;")
+                             .arg(it->first)
+                             .arg(it->second)
+                             .toLatin1();
     QByteArray answer(1, 0x05);
     answer.append(static_cast<char>(text.size() & 0xFF))
         .append(static_cast<char>(text.size() >> 8));
     answer += text;
+    if (cut_at_ > 0) answer.truncate(cut_at_);
     sendto(fd_, answer.constData(), static_cast<size_t>(answer.size()), 0,
            reinterpret_cast<sockaddr*>(&from), len);
   }

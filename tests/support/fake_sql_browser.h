@@ -13,8 +13,11 @@ namespace test {
 
 class FakeSqlBrowser {
  public:
-  // Instance names without regard to case.
-  explicit FakeSqlBrowser(const std::map<QString, int>& instances);
+  // Instance names without regard to case. `listed_before`: the text of other instances that
+  // each answer lists first. `cut_at`: when not 0, only that many bytes of each answer are sent,
+  // its head still saying how long the whole is, as an answer cut short on its way.
+  explicit FakeSqlBrowser(const std::map<QString, int>& instances,
+                          const QByteArray& listed_before = {}, int cut_at = 0);
   ~FakeSqlBrowser();
   FakeSqlBrowser(const FakeSqlBrowser&) = delete;
   FakeSqlBrowser& operator=(const FakeSqlBrowser&) = delete;
@@ -27,6 +30,8 @@ class FakeSqlBrowser {
   void serve();
 
   std::map<QString, int> instances_;
+  QByteArray listed_before_;
+  int cut_at_ = 0;
   int fd_ = -1;
   QString error_;
   std::atomic<int> questions_{0};

@@ -1,5 +1,6 @@
 #include "tests/support/fake_tds_server.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,7 +13,8 @@ namespace test {
 
 namespace {
 
-constexpr unsigned char kPrelogin = 0x12, kLogin7 = 0x10, kReply = 0x04, kEndOfMessage = 0x01;
+constexpr unsigned char kAttention = 0x06, kPrelogin = 0x12, kLogin7 = 0x10, kReply = 0x04,
+                        kEndOfMessage = 0x01;
 
 bool read_exactly(int fd, char* out, size_t n) {
   while (n > 0) {
@@ -82,8 +84,9 @@ const QByteArray& prelogin_reply() {
   return out;
 }
 
-// DONE with no count, in TDS 7.1's form.
+// DONE with no count, in TDS 7.1's form; with the status that acknowledges a cancel.
 const QByteArray kDone("\xFD\0\0\0\0\0\0\0\0", 9);
+const QByteArray kDoneAttention("\xFD\x20\0\0\0\0\0\0\0", 9);
 
 // LOGINACK for TDS 7.1, program "fake", then DONE.
 const QByteArray& login_reply() {
@@ -114,14 +117,14 @@ QByteArray announced(uint16_t length, const QByteArray& body) {
 
 }  // namespace
 
-FakeTdsServer::FakeTdsServer(TdsPlay play, int port) : play_(play) {
+FakeTdsServer::FakeTdsServer(TdsPlay play, int port, const char* address) : play_(play) {
   listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(static_cast<uint16_t>(port));
   socklen_t len = sizeof addr;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+  if (listener_ < 0 || inet_pton(AF_INET, address, &addr.sin_addr) != 1 ||
+      bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
       listen(listener_, 8) != 0 ||
       getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
     return;
@@ -138,6 +141,14 @@ FakeTdsServer::~FakeTdsServer() {
 std::vector<TdsLogin> FakeTdsServer::logins() const {
   std::lock_guard lock(mutex_);
   return logins_;
+}
+
+int FakeTdsServer::requests_holding(const QString& text) const {
+  const QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+  std::lock_guard lock(mutex_);
+  int n = 0;
+  for (const QByteArray& body : request_bodies_) n += body.contains(utf16) ? 1 : 0;
+  return n;
 }
 
 QStringList FakeTdsServer::sole_login() const {
@@ -186,8 +197,13 @@ void FakeTdsServer::answer(int fd) {
       break;
   }
   if (!send(fd, login_reply())) return;
-  while (read_message(fd, body) >= 0) {
-    ++requests_;
+  for (int type; (type = read_message(fd, body)) >= 0;) {
+    if (type == kAttention) {
+      ++attentions_;
+      if (!send(fd, reply(kDoneAttention))) return;
+      continue;
+    }
+    note_request(body);
     if (play_ == TdsPlay::StallInAnswer) {
       send(fd, reply(kDone).left(6));
       return hold(fd);
@@ -200,8 +216,36 @@ void FakeTdsServer::answer(int fd) {
       if (!trickle(fd, reply(tokens + kDone), kSlowAnswerMs / (count * 9 + 17))) return;
       continue;
     }
+    if (play_ == TdsPlay::SilentAnswer && requests_ == 1) {
+      bool cancelled = false;
+      if (!work_silently(fd, kSilentAnswerMs, cancelled)) return;
+      if (!send(fd, reply(cancelled ? kDoneAttention : kDone))) return;
+      continue;
+    }
     if (!send(fd, reply(kDone))) return;
   }
+}
+
+void FakeTdsServer::note_request(const QByteArray& body) {
+  ++requests_;
+  std::lock_guard lock(mutex_);
+  request_bodies_.push_back(body);
+}
+
+bool FakeTdsServer::work_silently(int fd, int ms, bool& cancelled) {
+  for (int waited = 0; waited < ms && !cancelled; waited += 50) {
+    if (stopping_) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 50) <= 0) continue;
+    QByteArray body;
+    const int type = read_message(fd, body);
+    if (type < 0) return false;
+    if (type == kAttention) {
+      ++attentions_;
+      cancelled = true;
+    }
+  }
+  return true;
 }
 
 bool FakeTdsServer::trickle(int fd, const QByteArray& bytes, int gap_ms) {

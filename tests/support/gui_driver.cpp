@@ -7,6 +7,8 @@
 //                                                writes "window <title>"
 //                          close                 closes that window, as its close box does
 //                          yes, no, ok           answers the message box that is showing
+//                          wait:<file>           waits until <file> exists (the test's sign that
+//                                                what it does meanwhile is done)
 //                          type:<text>           types the text, key by key, into the control
 //                                                that has the keyboard focus
 //                          unexec                takes the execute bits off the program file
@@ -115,7 +117,9 @@ class Driver : public QObject {
     }
     if (script_.isEmpty()) return;
     const QString action = script_.first();
-    if (action == QStringLiteral("unexec")) {
+    if (action.startsWith(QStringLiteral("wait:"))) {
+      if (QFile::exists(action.mid(5))) script_.removeFirst();
+    } else if (action == QStringLiteral("unexec")) {
       script_.removeFirst();
       ::chmod(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), 0644);
     } else if (action.startsWith(QStringLiteral("shot:")) && !box) {
