@@ -44,8 +44,9 @@ struct WholeFileOptions {
 // path, a read-only file, a file this user may not write, a missing folder. A replaced file
 // keeps its permissions, its POSIX ACL and every extended attribute this user can see, and its
 // owner and group where this user may give them; where an attribute cannot be set on the new
-// file (a file system without them, a `security.` or `trusted.` one for a user other than
-// root) the write is refused. Its other hard links keep the old bytes. `reason` (may be null)
+// file (a `security.` one for a user other than root) the write is refused. One this user
+// cannot see (`trusted.` for a user other than root) cannot be kept. Its other hard links keep
+// the old bytes. `reason` (may be null)
 // receives why it failed, in Chinese.
 //
 // A new file that a killed writer left under its name (".salon-<pid>-<n>") is removed by the

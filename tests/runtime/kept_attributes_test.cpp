@@ -81,6 +81,9 @@ bool give_acl_and_attribute(const QString& path) {
          set_attribute(path, "user.salon.origin", "front desk");
 }
 
+// The attributes only root may set, which a writer run as root keeps as well.
+const char* const kRootsAttributes[] = {"trusted.salon.backup", "security.salon.label"};
+
 // Each writer of a file that may be there already: the settings, the ODBC profile, a copy.
 TEST(KeptAttributes, EveryWriterKeepsTheAclAndTheAttributes) {
   test::TempProgramFolder dir;
@@ -108,12 +111,15 @@ TEST(KeptAttributes, EveryWriterKeepsTheAclAndTheAttributes) {
   for (const auto& w : writers) {
     SCOPED_TRACE(w.what);
     if (!give_acl_and_attribute(w.file)) GTEST_SKIP() << "no ACL or user attributes here";
+    for (const char* name : kRootsAttributes)
+      if (!set_attribute(w.file, name, name)) GTEST_SKIP() << "no " << name << " attributes here";
     const QByteArray before = read(w.file);
     ASSERT_EQ(stat_of(w.file).st_mode & 07777, 0660u) << "the group bits are the mask";
     ASSERT_TRUE(w.write());
     EXPECT_NE(read(w.file), before);
     EXPECT_EQ(attribute(w.file, kAccessAcl), kNobodyMayWrite);
     EXPECT_EQ(attribute(w.file, "user.salon.origin"), "front desk");
+    for (const char* name : kRootsAttributes) EXPECT_EQ(attribute(w.file, name), name);
     EXPECT_EQ(stat_of(w.file).st_mode & 07777, 0660u);
   }
 }

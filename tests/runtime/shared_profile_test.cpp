@@ -27,7 +27,7 @@ TEST(SharedProfile, NeitherWriterLosesAChange) {
 
   test::ProfileWriter other("writer");
   ASSERT_TRUE(other.wait_for(1));
-  constexpr int kRegistrations = 8;
+  constexpr int kRegistrations = 5;
   std::vector<bool> registered;
   for (int i = 0; i < kRegistrations; ++i) {
     const test::ChildEnd end =

@@ -2,7 +2,7 @@
 // `odbcinst -i -s` does: it reads the whole file, changes it and truncates and rewrites it in
 // place, once per value. In a loop, until its standard input ends, it adds data sources
 // <prefix>0, <prefix>1 … (the entry in "ODBC Data Sources", then Driver and Description in the
-// section), each followed by a pause of 20 to 200 ms, as between two runs of odbcinst, and prints
+// section), each followed by a pause of 20 to 250 ms, as between two runs of odbcinst, and prints
 // "added <n>" once data source n stands whole.
 //
 //   profile_writer <prefix>
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     std::printf("added %d\n", n);
     std::fflush(stdout);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 180));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + random() % 230));
   }
   return 0;
 }
