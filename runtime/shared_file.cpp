@@ -1,11 +1,14 @@
 #include "runtime/shared_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -60,9 +63,8 @@ std::optional<RegularFile> settled_reading(const QString& path, qint64 limit, qi
   for (int i = 1; i < kReads; ++i) {
     // An empty file that has not changed since it was made was never cut.
     const bool made_empty = last.data.isEmpty() && last.made_ns == last.changed_ns;
-    const qint64 quiet_ns = last.data.size() % piece == 0 && !made_empty
-                                ? std::max(kQuietCutNs, quiet_for)
-                                : quiet_for;
+    const qint64 quiet_ns =
+        last.data.size() % piece == 0 && !made_empty ? std::max(kQuietCutNs, quiet_for) : quiet_for;
     const qint64 age = last_read - last.changed_ns;
     const bool clocks_agree = age >= 0;
     const qint64 wait = !clocks_agree     ? quiet_ns
@@ -80,6 +82,42 @@ std::optional<RegularFile> settled_reading(const QString& path, qint64 limit, qi
   return std::nullopt;
 }
 
+// What our last write replaced, held open: a writer that had opened it before our rename (to
+// truncate and rewrite it in place) writes its change into it after the rename, where nobody
+// sees it again.
+class Replaced {
+ public:
+  // Opens the file at `path` when it is still the one `found` read.
+  Replaced(const QString& path, const RegularFile& found) {
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ >= 0 &&
+        (::fstat(fd_, &at_) != 0 || at_.st_dev != found.device || at_.st_ino != found.inode)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~Replaced() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Replaced(const Replaced&) = delete;
+  Replaced& operator=(const Replaced&) = delete;
+
+  // Whether its content changed since it was opened (its time of change moves with the rename
+  // alone).
+  bool written_since() const {
+    struct stat now;
+    return fd_ >= 0 && ::fstat(fd_, &now) == 0 &&
+           (now.st_size != at_.st_size || now.st_mtim.tv_sec != at_.st_mtim.tv_sec ||
+            now.st_mtim.tv_nsec != at_.st_mtim.tv_nsec);
+  }
+  // A path that reads it, where /proc can name it.
+  QString path() const { return QStringLiteral("/proc/self/fd/") + QString::number(fd_); }
+
+ private:
+  int fd_ = -1;
+  struct stat at_ {};
+};
+
 }  // namespace
 
 FileChange change_shared_file(const QString& path, qint64 limit,
@@ -87,32 +125,49 @@ FileChange change_shared_file(const QString& path, qint64 limit,
                               QString* reason) {
   const QString changing = QStringLiteral("文件正被其他程序改动");
   QString why = changing;
-  bool wrote = false, wrote_once = false;
+  bool wrote_once = false;
+  // After a write of ours: what we wrote, and the file it replaced.
+  QByteArray written;
+  std::unique_ptr<Replaced> replaced;
   for (int look = 0; look < kLooks; ++look) {
     // Right after our own write the look waits for the file to be quiet anyway.
-    if (look > 0 && !wrote) std::this_thread::sleep_for(kBackOff * look);
+    if (look > 0 && !replaced) std::this_thread::sleep_for(kBackOff * look);
     const std::optional<RegularFile> found =
-        settled_reading(path, limit, wrote ? kQuietAfterOursNs : kQuietNs);
-    wrote = false;
+        settled_reading(path, limit, replaced ? kQuietAfterOursNs : kQuietNs);
     if (!found) {
       why = changing;
+      replaced.reset();
       continue;
     }
     if (found->kind == RegularFile::other)
       return failed(reason, QStringLiteral("该路径不是普通文件,或文件太大"));
-    const FileEdit e = edit(*found);
+    // Another writer's change that went into the file we replaced is taken up from there, as
+    // long as the file still holds what we wrote; else the two cannot be joined.
+    std::optional<RegularFile> lost;
+    if (replaced && replaced->written_since()) {
+      lost = settled_reading(replaced->path(), limit, kQuietNs);
+      if (!lost || lost->kind != RegularFile::file || found->data != written)
+        return failed(reason, changing);
+    }
+    replaced.reset();
+    const RegularFile& base = lost ? *lost : *found;
+    const FileEdit e = edit(base);
     if (e.kind == FileEdit::refused) return failed(reason, QStringLiteral("文件不能这样修改"));
-    if (e.kind == FileEdit::unchanged)
+    if (e.kind == FileEdit::unchanged && !lost)
       return wrote_once ? FileChange::written : FileChange::unchanged;
     // The last look only looks: a change written then would stand unconfirmed.
     if (look == kLooks - 1) break;
+    const QByteArray bytes = e.kind == FileEdit::unchanged ? base.data : e.bytes;
     bool superseded = false;
     WholeFileOptions replace;
     replace.expected = &*found;
     replace.superseded = &superseded;
-    if (!write_whole_file(path, e.bytes, replace, &why) && !superseded) return failed(reason, why);
-    wrote = !superseded;
-    wrote_once = wrote_once || wrote;
+    auto old = std::make_unique<Replaced>(path, *found);
+    if (!write_whole_file(path, bytes, replace, &why) && !superseded) return failed(reason, why);
+    if (superseded) continue;
+    written = bytes;
+    replaced = std::move(old);
+    wrote_once = true;
   }
   return failed(reason, why);
 }

@@ -184,9 +184,8 @@ class NewFile {
   // `no_replace`: a file that took the target's name meanwhile is not replaced; `superseded`
   // says so.
   bool rename_to(const QByteArray& target, bool no_replace, bool* superseded, QString* reason) {
-    int r = no_replace ? ::renameat2(AT_FDCWD, name_.constData(), AT_FDCWD, target.constData(),
-                                     RENAME_NOREPLACE)
-                       : ::rename(name_.constData(), target.constData());
+    int r = ::renameat2(AT_FDCWD, name_.constData(), AT_FDCWD, target.constData(),
+                        no_replace ? RENAME_NOREPLACE : 0);
     // A file system that cannot rename so: the look just before stands alone.
     if (r != 0 && no_replace && errno == EINVAL)
       r = ::rename(name_.constData(), target.constData());

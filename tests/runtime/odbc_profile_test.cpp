@@ -84,6 +84,9 @@ TEST(OdbcProfile, TheDriverManagerReadsWhatWasWritten) {
       ASSERT_EQ(rt::registry_set(key, e.name, e.value), 1);
       EXPECT_EQ(rt::registry_get(key, e.name, v), e.read_by_driver_manager ? 1 : -1);
       EXPECT_EQ(v, e.read_by_driver_manager ? QString(e.value) : QString());
+      EXPECT_EQ(rt::odbc_profile_value(dir.read("../home/.odbc.ini"), e.section, e.name),
+                QByteArray(e.value))
+          << "the file read as the driver manager reads it";
     } else {
       EXPECT_EQ(rt::registry_delete(key, e.name), e.after.isEmpty() ? -1 : 1);
       EXPECT_EQ(rt::registry_get(key, e.name, v), -1);

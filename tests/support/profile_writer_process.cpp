@@ -43,8 +43,7 @@ bool ProfileWriter::holds(const QByteArray& profile, int n) const {
 
 bool profile_holds(const QByteArray& profile, const QByteArray& section, const QByteArray& name,
                    const QByteArray& value) {
-  // Setting what stands changes nothing.
-  return rt::odbc_profile_set(profile, section, name, value) == profile;
+  return rt::odbc_profile_value(profile, section, name) == value;
 }
 
 }  // namespace test
