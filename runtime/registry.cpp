@@ -59,9 +59,13 @@ int change_profile(const std::function<std::optional<QByteArray>(const QByteArra
       forget_cached_profile();
       return 1;
     // A value set as it stands is still a write: where the user may not write the profile, it
-    // fails, as a key the user may not change does.
+    // fails, as a key the user may not change does. The driver manager's next lookup reads the
+    // profile as it stands, not what it kept of it (read perhaps while another program was
+    // rewriting it).
     case FileChange::unchanged:
-      return !unchanged_is_failure && may_replace(path) ? 1 : -1;
+      if (unchanged_is_failure || !may_replace(path)) return -1;
+      forget_cached_profile();
+      return 1;
     case FileChange::failed:
       break;
   }

@@ -59,10 +59,6 @@ RegularFile read_regular_file(const QString& path, qint64 limit) {
   // at least (a file being truncated can show its new size a moment before its new time).
   struct stat after;
   sound = sound && ::fstat(fd, &after) == 0;
-  struct statx made;
-  if (sound && ::statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 &&
-      (made.stx_mask & STATX_BTIME))
-    found.made_ns = qint64(made.stx_btime.tv_sec) * 1000000000 + made.stx_btime.tv_nsec;
   ::close(fd);
   if (!sound) return found;
   found.kind = RegularFile::file;

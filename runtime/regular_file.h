@@ -23,8 +23,6 @@ struct RegularFile {
   // and whether it stood still while it was read (its size and that time as before).
   qint64 changed_ns = 0;
   bool steady = false;
-  // When the file was made, where its file system tells (else 0).
-  qint64 made_ns = 0;
 };
 
 // The file at `path`, when it is a regular file of at most `limit` bytes.

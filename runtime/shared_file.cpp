@@ -31,8 +31,9 @@ constexpr qint64 kQuietAfterOursNs = 100 * 1000 * 1000;
 // new size with its old time for a moment.
 constexpr qint64 kApartNs = 10 * 1000 * 1000;
 // A file that ends where a buffered writer's piece would end (a whole number of the pieces
-// stdio writes in, none at all included, unless it is empty since it was made) may be one cut by
-// a writer that stopped halfway: it is taken as whole only after this long unchanged.
+// stdio writes in, none at all included) may be one cut by a writer that stopped halfway: it is
+// taken as whole only after this long unchanged. (A file's times cannot tell a file made empty
+// from one emptied moments after: they move in steps of a few ms.)
 constexpr qint64 kQuietCutNs = 1000 * 1000 * 1000;
 constexpr int kReads = 8;
 // After a change by another writer, the time it is given to finish (times the look).
@@ -61,10 +62,8 @@ std::optional<RegularFile> settled_reading(const QString& path, qint64 limit, qi
   RegularFile last = read_regular_file(path, limit);
   qint64 last_read = now_ns();
   for (int i = 1; i < kReads; ++i) {
-    // An empty file that has not changed since it was made was never cut.
-    const bool made_empty = last.data.isEmpty() && last.made_ns == last.changed_ns;
     const qint64 quiet_ns =
-        last.data.size() % piece == 0 && !made_empty ? std::max(kQuietCutNs, quiet_for) : quiet_for;
+        last.data.size() % piece == 0 ? std::max(kQuietCutNs, quiet_for) : quiet_for;
     const qint64 age = last_read - last.changed_ns;
     const bool clocks_agree = age >= 0;
     const qint64 wait = !clocks_agree     ? quiet_ns

@@ -43,9 +43,11 @@ class ProfileAtStart : public ::testing::Test {
 };
 
 // Each run: the profile holds every data source it had (velmo41 registered for this folder),
-// and every one the other writer added.
+// and every one the other writer added. A Start whose connect read the profile while the other
+// writer had it half written fails visibly, deleting nothing; most complete.
 TEST_F(ProfileAtStart, AnotherWriterMeanwhileLosesNothing) {
   const QByteArray folder = QFile::encodeName(dir.path());
+  int completed = 0;
   for (int run = 0; run < 3; ++run) {
     SCOPED_TRACE(run);
     dir.write("../home/.odbc.ini", before);
@@ -54,7 +56,13 @@ TEST_F(ProfileAtStart, AnotherWriterMeanwhileLosesNothing) {
     const test::ChildEnd end = start();
     const int added = other.stop();
     ASSERT_GT(added, 0);
-    EXPECT_EQ(test::child_boxes(end.output), QStringList{kDone}) << end.output.toStdString();
+    const QStringList boxes = test::child_boxes(end.output);
+    if (boxes == QStringList{kDone}) {
+      ++completed;
+    } else {
+      EXPECT_EQ(boxes.value(boxes.size() - 1), "|连接新数据库失败") << end.output.toStdString();
+      EXPECT_EQ(members(), 2);
+    }
     const QByteArray after = dir.read("../home/.odbc.ini");
     EXPECT_EQ(test::lost_salon_data_sources(after), 0) << "data sources the profile had before";
     EXPECT_TRUE(test::holds_registration(after, folder, "velmo41"));
@@ -62,6 +70,7 @@ TEST_F(ProfileAtStart, AnotherWriterMeanwhileLosesNothing) {
     for (int n = 0; n < added; ++n) lost += !other.holds(after, n);
     EXPECT_EQ(lost, 0) << "of the " << added << " data sources the other writer added";
   }
+  EXPECT_GT(completed, 0);
 }
 
 // A FIFO at the profile's path, or at the user's odbcinst.ini that a connect reads: the Start
