@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -28,17 +29,16 @@ struct Scope {
 };
 Scope g_scope;
 
-// The folder open and locked, when `path` is still the folder opened: a lock taken on a folder
-// another process removed meanwhile would guard nothing. -1 otherwise.
-int locked_folder(const QByteArray& path, int how) {
-  const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return -1;
+// Whether `path` still names the folder open as `fd`: a lock taken on a folder another process
+// removed meanwhile would guard nothing.
+bool still_named(int fd, const QByteArray& path) {
   struct stat held, now;
-  if (::flock(fd, how) == 0 && ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 &&
-      held.st_dev == now.st_dev && held.st_ino == now.st_ino)
-    return fd;
-  ::close(fd);
-  return -1;
+  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &now) == 0 &&
+         held.st_dev == now.st_dev && held.st_ino == now.st_ino;
+}
+
+int open_folder(const QByteArray& path) {
+  return ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 QString no_room(const QString& folder, const rt::Room& room) {
@@ -62,19 +62,27 @@ std::shared_ptr<PrivateCopy> PrivateCopy::make(const QString& data_file, DbError
     return nullptr;
   }
   std::shared_ptr<PrivateCopy> copy(new PrivateCopy);
-  // A folder that another process removed before it was locked is made again.
-  for (int attempt = 0; attempt < 3 && copy->lock_ < 0; ++attempt) {
+  // A folder that another process took for a leftover before it was locked (and removes) is
+  // made again. On a file system without locks it stays unlocked: no other run removes it then.
+  for (int attempt = 0; attempt < 3 && copy->folder_.isEmpty(); ++attempt) {
     QByteArray name = QFile::encodeName(temp + QLatin1Char('/') + QLatin1String(kFolderPrefix) +
                                         QStringLiteral("XXXXXX"));
     if (!::mkdtemp(name.data())) {
       err = {SQLITE_CANTOPEN, rt::errno_text(errno) + QStringLiteral(": ") + temp};
       return nullptr;
     }
+    const int fd = open_folder(name);
+    if (fd < 0) continue;
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (taken || !still_named(fd, name)) {
+      ::close(fd);
+      continue;
+    }
     copy->folder_ = QFile::decodeName(name);
-    copy->lock_ = locked_folder(name, LOCK_EX | LOCK_NB);
+    copy->lock_ = fd;
   }
-  if (copy->lock_ < 0) {
-    err = {SQLITE_CANTOPEN, QStringLiteral("无法锁定临时文件夹: ") + copy->folder_};
+  if (copy->folder_.isEmpty()) {
+    err = {SQLITE_CANTOPEN, QStringLiteral("无法建立临时文件夹: ") + temp};
     return nullptr;
   }
   copy->file_ = copy->folder_ + QStringLiteral("/snapshot.mdf");
@@ -118,9 +126,10 @@ void remove_abandoned_private_copies() {
     // Only this user's: another user's folder is not ours to judge.
     if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
       continue;
-    const int lock = locked_folder(path, LOCK_EX | LOCK_NB);
+    const int lock = open_folder(path);
     if (lock < 0) continue;
-    QDir(folder).removeRecursively();
+    if (::flock(lock, LOCK_EX | LOCK_NB) == 0 && still_named(lock, path))
+      QDir(folder).removeRecursively();
     ::close(lock);
   }
 }
