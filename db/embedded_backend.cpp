@@ -248,8 +248,8 @@ bool only_separators(const char* tail) {
 }  // namespace
 
 EmbeddedBackend::EmbeddedBackend(SqliteConnection db, bool auto_commit, QString server_folder,
-                                 std::unique_ptr<QTemporaryDir> scratch)
-    : scratch_(std::move(scratch)),
+                                 std::shared_ptr<PrivateCopy> copy)
+    : copy_(std::move(copy)),
       db_(std::move(db)),
       auto_commit_(auto_commit),
       folder_(std::move(server_folder)) {

@@ -3,10 +3,10 @@
 // master catalog) behind the Backend interface.
 #include <sqlite3.h>
 
-#include <QTemporaryDir>
 #include <memory>
 
 #include "db/backend.h"
+#include "db/private_copy.h"
 #include "db/sqlite_connection.h"
 #include "db/tsql_store.h"
 
@@ -14,9 +14,9 @@ namespace db {
 
 class EmbeddedBackend final : public Backend {
  public:
-  // `scratch`: a folder of the connection's own (a private copy it reads), removed after it.
+  // `copy`: the private copy the connection reads, which outlives it.
   EmbeddedBackend(SqliteConnection db, bool auto_commit, QString server_folder,
-                  std::unique_ptr<QTemporaryDir> scratch = nullptr);
+                  std::shared_ptr<PrivateCopy> copy = nullptr);
   // Work that no commit ended is undone, as a server does when a connection drops.
   ~EmbeddedBackend() override = default;
 
@@ -36,7 +36,7 @@ class EmbeddedBackend final : public Backend {
  private:
   bool end_transaction(const char* how, DbError& err);
 
-  std::unique_ptr<QTemporaryDir> scratch_;  // outlives db_
+  std::shared_ptr<PrivateCopy> copy_;  // outlives db_
   SqliteConnection db_;
   bool auto_commit_;
   QString folder_;

@@ -1,11 +1,12 @@
 #include "db/embedded_server.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include "db/database_copy.h"
 #include "db/embedded_backend.h"
 #include "db/master_catalog.h"
+#include "db/private_copy.h"
+#include "runtime/files.h"
 
 namespace db {
 namespace {
@@ -23,12 +24,6 @@ int open_checked(SqliteConnection& db, const QString& file, int flags) {
   return rc;
 }
 
-// A file whose owner may not write it is read-only for every user, root too (the Windows
-// attribute): the server reads it and refuses to write to it.
-bool read_only_file(const QString& path) {
-  return !(QFileInfo(path).permissions() & QFileDevice::WriteOwner);
-}
-
 std::unique_ptr<Backend> open_data_file(const AttachedDatabase& d, const ConnectRequest& req,
                                         DbError& err) {
   if (!QFileInfo(d.data_file).isFile()) {
@@ -37,38 +32,40 @@ std::unique_ptr<Backend> open_data_file(const AttachedDatabase& d, const Connect
     return nullptr;
   }
   SqliteConnection db;
-  std::unique_ptr<QTemporaryDir> scratch;
+  std::shared_ptr<PrivateCopy> copy;
   int rc;
+  QString why;
   if (req.read_only) {
     // A connection that only reads leaves the files as they are: a journal a crashed writer
     // left is not rolled back into the data file, nor a log made beside it. What cannot be
-    // read as it stands is read from a private copy in a temporary folder of the connection's
-    // own, as of the moment of the connect.
+    // read as it stands is read from a private copy, as of the moment of the connect (of the
+    // first connect of a Start, whose connections share one copy).
     rc = readable_as_it_is(d.data_file) ? open_checked(db, d.data_file, SQLITE_OPEN_READONLY)
                                         : SQLITE_READONLY;
     if (needs_private_copy(rc) && QFileInfo(d.data_file).isFile()) {
       db.close();
-      scratch = std::make_unique<QTemporaryDir>();
-      const QString copy = scratch->filePath(QStringLiteral("snapshot.mdf"));
       DbError copy_err;
-      rc = scratch->isValid() && copy_database(d.data_file, copy, copy_err)
-               ? open_checked(db, copy, SQLITE_OPEN_READONLY)
-               : (copy_err.code != 0 ? int(copy_err.code) : SQLITE_CANTOPEN);
+      copy = private_copy_of(d.data_file, copy_err);
+      rc = copy ? open_checked(db, copy->file(), SQLITE_OPEN_READONLY)
+                : (copy_err.code != 0 ? int(copy_err.code) : SQLITE_CANTOPEN);
+      why = copy_err.text;
     }
   } else {
-    // Without CREATE: a missing file must fail, never become an empty database.
+    // Without CREATE: a missing file must fail, never become an empty database. A read-only
+    // file (rt::is_read_only, root too) is read, and the server refuses to write to it.
     rc = open_checked(db, d.data_file,
-                      read_only_file(d.data_file) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+                      rt::is_read_only(d.data_file) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
   }
   if (rc != SQLITE_OK) {
-    err = {946, QStringLiteral("Cannot open database '%1' from '%2': %3")
-                    .arg(d.name, d.data_file,
-                         db ? QString::fromUtf8(sqlite3_errmsg(db.get()))
-                            : QString::fromUtf8(sqlite3_errstr(rc)))};
+    if (why.isEmpty())
+      why =
+          db ? QString::fromUtf8(sqlite3_errmsg(db.get())) : QString::fromUtf8(sqlite3_errstr(rc));
+    err = {946,
+           QStringLiteral("Cannot open database '%1' from '%2': %3").arg(d.name, d.data_file, why)};
     return nullptr;
   }
   return std::make_unique<EmbeddedBackend>(std::move(db), req.auto_commit, g_folder,
-                                           std::move(scratch));
+                                           std::move(copy));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "db/database_copy.h"
 #include "db/sqlite_util.h"
+#include "runtime/files.h"
 
 namespace db {
 namespace {
@@ -115,10 +116,8 @@ SqliteConnection open_master_catalog(const QString& server_folder, DbError& err)
   }
   SqliteConnection db;
   const QString path = master_catalog_path(server_folder);
-  // A catalog whose owner may not write it is read-only for every user, root too (the Windows
-  // attribute): it is read, and an attach or detach fails.
-  const QFileInfo fi(path);
-  const bool read_only = fi.exists() && !(fi.permissions() & QFileDevice::WriteOwner);
+  // A read-only catalog (rt::is_read_only, root too) is read, and an attach or detach fails.
+  const bool read_only = rt::is_read_only(path);
   if (db.open(path.toUtf8().constData(),
               read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) !=
       SQLITE_OK) {

@@ -21,6 +21,7 @@
 #include "db/server_sockets.h"
 #include "db/text_form.h"
 #include "runtime/codepage.h"
+#include "runtime/odbc_profile_files.h"
 
 namespace db {
 
@@ -461,6 +462,8 @@ bool data_source_only(const QList<std::pair<QString, QString>>& attributes) {
 }
 
 QString profile_value(const QString& dsn, const char* key) {
+  // unixODBC would wait for good on a FIFO at the profile's path.
+  if (!rt::odbc_profile_usable(rt::user_odbc_profile())) return {};
   UWORD old = ODBC_BOTH_DSN;
   SQLGetConfigMode(&old);
   SQLSetConfigMode(ODBC_USER_DSN);
@@ -519,6 +522,10 @@ OdbcTarget resolve_local_engine(const QString& connection_string, DbError& err) 
     return {connection_string, sqlite, {}};
   }
   const QString dsn = attribute(attributes, QStringLiteral("DSN"));
+  if (const QString profile = rt::user_odbc_profile(); !rt::odbc_profile_usable(profile)) {
+    err = {-1, QStringLiteral("ODBC配置文件不是普通文件: %1").arg(profile)};
+    return {};
+  }
   if (!names_local_engine_driver(dsn)) {
     OdbcTarget target;
     target.data_source = dsn;

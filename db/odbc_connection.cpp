@@ -10,6 +10,7 @@
 #include "db/odbc_calls.h"
 #include "db/odbc_diagnostics.h"
 #include "db/odbc_text.h"
+#include "runtime/odbc_profile_files.h"
 
 namespace db {
 
@@ -25,6 +26,11 @@ OdbcConnection::~OdbcConnection() {
 }
 
 bool OdbcConnection::allocate(DbError& err) {
+  // The driver manager reads its profiles at every connect, and would wait for good on a FIFO.
+  if (const QString profile = rt::unusable_odbc_profile(); !profile.isEmpty()) {
+    err = {-1, QStringLiteral("ODBC配置文件不是普通文件: %1").arg(profile)};
+    return false;
+  }
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_))) {
     env_ = nullptr;
     err = {-1, QStringLiteral("the ODBC driver manager is not available")};

@@ -31,6 +31,7 @@ const struct {
     {EXDEV, "不能移到另一个文件系统"},
     {ENOMEM, "内存不足"},
     {EINTR, "操作被中断"},
+    {EOPNOTSUPP, "文件系统不支持该操作"},
 };
 
 }  // namespace

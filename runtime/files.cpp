@@ -107,16 +107,26 @@ unsigned long set_file_attributes(const QString& path, unsigned long attributes)
   return QFile::setPermissions(path, p) ? 1 : 0;
 }
 
-bool room_for(const QString& folder, const std::vector<qint64>& sizes) {
+Room room_in(const QString& folder, const std::vector<qint64>& sizes) {
+  Room room;
   struct statvfs fs;
-  if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0) return false;
-  if (fs.f_blocks > 0 && fs.f_frsize > 0) {
-    const qint64 block = qint64(fs.f_frsize);
+  if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0) return room;
+  const qint64 block = qint64(fs.f_frsize);
+  room.files_needed = qint64(sizes.size()) + 1;
+  if (fs.f_blocks > 0 && block > 0) {
     qint64 blocks = 1;
     for (qint64 size : sizes) blocks += (size + block - 1) / block;
-    if (qint64(fs.f_bavail) < blocks) return false;
+    room.bytes_needed = blocks * block;
+    room.bytes_free = qint64(fs.f_bavail) * block;
   }
-  return fs.f_files == 0 || fs.f_favail > sizes.size();
+  if (fs.f_files > 0) room.files_free = qint64(fs.f_favail);
+  return room;
+}
+
+bool room_for(const QString& folder, const std::vector<qint64>& sizes) {
+  struct statvfs fs;
+  return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+         room_in(folder, sizes).fits();
 }
 
 QString program_folder() {

@@ -37,9 +37,23 @@ bool same_contents(const QString& a, const QString& b);
 // later writes to a file nobody sees again.
 bool open_by_another_process(const QString& path);
 
-// Whether the file system of `folder` has room for new files of the sizes given, as far as it
-// tells (one that reports no blocks or no file count is not asked), with a block and a file
-// to spare for a log line. Files are counted in whole blocks.
+// The room new files of the sizes given take in the file system of `folder`, counted in whole
+// blocks with a block and a file to spare for a log line, against the room it has free, as far
+// as it tells: a file system that reports no blocks or no file count is not asked (-1).
+struct Room {
+  qint64 bytes_needed = 0;
+  qint64 bytes_free = -1;
+  qint64 files_needed = 0;
+  qint64 files_free = -1;
+  bool fits() const {
+    return (bytes_free < 0 || bytes_free >= bytes_needed) &&
+           (files_free < 0 || files_free >= files_needed);
+  }
+};
+Room room_in(const QString& folder, const std::vector<qint64>& sizes);
+
+// Whether the file system of `folder` has room for new files of the sizes given (room_in); false
+// where it cannot be asked at all.
 bool room_for(const QString& folder, const std::vector<qint64>& sizes);
 
 // The folder of the running program, with a trailing '/'; empty when it cannot be found.

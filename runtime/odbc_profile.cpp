@@ -121,6 +121,16 @@ QByteArray odbc_profile_set(const QByteArray& text, const QByteArray& section,
   return text_of(lines);
 }
 
+std::optional<QByteArray> odbc_profile_value(const QByteArray& text, const QByteArray& section,
+                                             const QByteArray& name) {
+  const std::vector<Line> lines = lines_of(text);
+  const Place p = find(lines, section, name);
+  if (!p.key) return std::nullopt;
+  const QByteArray& line = lines[*p.key].text;
+  const qsizetype eq = line.indexOf('=');
+  return eq < 0 ? QByteArray() : trimmed(line.mid(eq + 1));
+}
+
 std::optional<QByteArray> odbc_profile_remove(const QByteArray& text, const QByteArray& section,
                                               const QByteArray& name) {
   std::vector<Line> lines = lines_of(text);

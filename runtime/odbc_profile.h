@@ -14,6 +14,10 @@ namespace rt {
 QByteArray odbc_profile_set(const QByteArray& text, const QByteArray& section,
                             const QByteArray& name, const QByteArray& value);
 
+// The value of `name` in `section` (blanks around it removed); nothing when there is none.
+std::optional<QByteArray> odbc_profile_value(const QByteArray& text, const QByteArray& section,
+                                             const QByteArray& name);
+
 // The text without the first line of `name` in `section`; nothing when there is none.
 std::optional<QByteArray> odbc_profile_remove(const QByteArray& text, const QByteArray& section,
                                               const QByteArray& name);

@@ -4,18 +4,13 @@
 #include <sys/stat.h>
 
 #include <QByteArray>
-#include <QFile>
-#include <climits>
 #include <functional>
 #include <optional>
 
 #include "runtime/odbc_profile.h"
-#include "runtime/regular_file.h"
+#include "runtime/odbc_profile_files.h"
+#include "runtime/shared_file.h"
 #include "runtime/whole_file.h"
-
-// unixODBC's own answer to which file is the user's profile (ODBCINI, else .odbc.ini in the
-// account's home folder), so that the file written is the file the driver manager reads.
-extern "C" BOOL _odbcinst_UserINI(char* file_name, BOOL verify);
 
 namespace rt {
 namespace {
@@ -35,12 +30,6 @@ auto in_user_mode(F f) {
   return r;
 }
 
-QString user_profile_path() {
-  char name[PATH_MAX + 2] = {};
-  _odbcinst_UserINI(name, 0);
-  return QFile::decodeName(name);
-}
-
 // unixODBC keeps what it read of a profile for some seconds and forgets it only when it writes
 // a profile itself: a write of nothing into /dev/null makes it forget, so that the next lookup
 // and the next connect read the profile as it now is.
@@ -50,22 +39,37 @@ void forget_cached_profile() {
   SQLWritePrivateProfileString("salon", nullptr, nullptr, "/dev/null");
 }
 
-// The profile read, changed by `edit` (nothing: the value to remove is not there) and written
-// whole through the checked writer: a failure leaves it as it was.
-int change_profile(const std::function<std::optional<QByteArray>(const QByteArray&)>& edit) {
-  const QString path = user_profile_path();
+// The profile changed by `edit` (nothing: the value to remove is not there) and written whole
+// through the checked writer: a failure leaves it as it was. The file the driver manager reads
+// is the file written. unixODBC's installer or an editor may write the profile at the same
+// moment: neither loses its change (change_shared_file).
+int change_profile(const std::function<std::optional<QByteArray>(const QByteArray&)>& edit,
+                   bool unchanged_is_failure) {
+  const QString path = user_odbc_profile();
   if (path.isEmpty()) return -1;
-  const RegularFile found = read_regular_file(path, kProfileLimit);
-  if (found.kind == RegularFile::other) return -1;
-  const std::optional<QByteArray> text = edit(found.data);
-  if (!text) return -1;
-  if (found.kind == RegularFile::file && *text == found.data) return 1;
-  // What is replaced must be the profile just read, not one another program put there since.
-  WholeFileOptions replace;
-  replace.still_wanted = [&] { return still_there(path, found); };
-  if (!write_whole_file(path, *text, replace, nullptr)) return -1;
-  forget_cached_profile();
-  return 1;
+  const FileChange change =
+      change_shared_file(path, kProfileLimit, [&](const RegularFile& found) -> FileEdit {
+        const std::optional<QByteArray> text = edit(found.data);
+        if (!text || (found.kind == RegularFile::file && *text == found.data))
+          return {FileEdit::unchanged, {}};
+        return {FileEdit::write, *text};
+      });
+  switch (change) {
+    case FileChange::written:
+      forget_cached_profile();
+      return 1;
+    // A value set as it stands is still a write: where the user may not write the profile, it
+    // fails, as a key the user may not change does. The driver manager's next lookup reads the
+    // profile as it stands, not what it kept of it (read perhaps while another program was
+    // rewriting it).
+    case FileChange::unchanged:
+      if (unchanged_is_failure || !may_replace(path)) return -1;
+      forget_cached_profile();
+      return 1;
+    case FileChange::failed:
+      break;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -93,22 +97,27 @@ int registry_set(const QString& key, const QString& value_name, const QString& v
   if (section.isEmpty() || value_name.isEmpty()) return -1;
   if (!registry_text_allowed(value_name) || !registry_text_allowed(value)) return -1;
   const QByteArray name = value_name.toUtf8(), text = value.toUtf8();
-  return change_profile([&](const QByteArray& profile) -> std::optional<QByteArray> {
-    return odbc_profile_set(profile, section, name, text);
-  });
+  return change_profile(
+      [&](const QByteArray& profile) -> std::optional<QByteArray> {
+        return odbc_profile_set(profile, section, name, text);
+      },
+      false);
 }
 
 int registry_delete(const QString& key, const QString& value_name) {
   const QByteArray section = odbc_section_of_key(key).toUtf8();
   if (section.isEmpty() || value_name.isEmpty() || !registry_text_allowed(value_name)) return -1;
   const QByteArray name = value_name.toUtf8();
+  // A value that is not there is a failure to remove it.
   return change_profile(
-      [&](const QByteArray& profile) { return odbc_profile_remove(profile, section, name); });
+      [&](const QByteArray& profile) { return odbc_profile_remove(profile, section, name); }, true);
 }
 
 int registry_get(const QString& key, const QString& value_name, QString& value) {
   const QByteArray section = odbc_section_of_key(key).toUtf8();
   if (section.isEmpty() || value_name.isEmpty()) return -1;
+  // unixODBC would wait for good on a FIFO at the profile's path.
+  if (!odbc_profile_usable(user_odbc_profile())) return -1;
   const QByteArray name = value_name.toUtf8();
   // A default no stored value can hold tells a missing value from an empty one.
   static const char kMissing[] = "\x01missing\x01";

@@ -55,29 +55,40 @@ RegularFile read_regular_file(const QString& path, qint64 limit) {
     }
     data.append(buf, qsizetype(n));
   }
+  // When it last changed, once read: a writer busy with it meanwhile shows there, in its size
+  // at least (a file being truncated can show its new size a moment before its new time).
+  struct stat after;
+  sound = sound && ::fstat(fd, &after) == 0;
   ::close(fd);
   if (!sound) return found;
   found.kind = RegularFile::file;
+  found.changed_ns = qint64(after.st_ctim.tv_sec) * 1000000000 + after.st_ctim.tv_nsec;
+  found.steady = after.st_size == data.size() && after.st_size == st.st_size &&
+                 after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+                 after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
   found.data = std::move(data);
   found.device = st.st_dev;
   found.inode = st.st_ino;
   return found;
 }
 
-bool still_there(const QString& path, const RegularFile& found) {
-  const QByteArray name = QFile::encodeName(path);
+bool holds_what_was_read(const QString& path, const RegularFile& found) {
   switch (found.kind) {
     case RegularFile::missing:
-      return nothing_at(name);
-    case RegularFile::file: {
-      struct stat st;
-      return ::stat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-             st.st_dev == found.device && st.st_ino == found.inode;
-    }
+      return nothing_at(QFile::encodeName(path));
+    case RegularFile::file:
+      // No more than what was read is read again: a file grown past it differs anyway.
+      return same_reading(read_regular_file(path, found.data.size()), found);
     case RegularFile::other:
       break;
   }
   return false;
+}
+
+bool same_reading(const RegularFile& a, const RegularFile& b) {
+  return a.kind == b.kind && (a.kind != RegularFile::file ||
+                              (a.steady && b.steady && a.device == b.device && a.inode == b.inode &&
+                               a.changed_ns == b.changed_ns && a.data == b.data));
 }
 
 }  // namespace rt

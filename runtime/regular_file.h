@@ -19,13 +19,21 @@ struct RegularFile {
   QByteArray data;
   dev_t device = 0;
   ino_t inode = 0;
+  // When the file last changed (its status change time, in ns), as it stood after the read,
+  // and whether it stood still while it was read (its size and that time as before).
+  qint64 changed_ns = 0;
+  bool steady = false;
 };
 
 // The file at `path`, when it is a regular file of at most `limit` bytes.
 RegularFile read_regular_file(const QString& path, qint64 limit);
 
-// Whether `path` still names what read_regular_file found there: the same regular file, or
-// nothing at all.
-bool still_there(const QString& path, const RegularFile& found);
+// Whether `path` holds exactly what read_regular_file found there: the same regular file with
+// the same bytes, or still nothing at all. False for what it found to be of another kind.
+bool holds_what_was_read(const QString& path, const RegularFile& found);
+
+// Whether two reads found the same: the same kind, and for a regular file the same file with the
+// same bytes.
+bool same_reading(const RegularFile& a, const RegularFile& b);
 
 }  // namespace rt

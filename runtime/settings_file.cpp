@@ -8,6 +8,7 @@
 #include "runtime/files.h"
 #include "runtime/regular_file.h"
 #include "runtime/settings_encoding.h"
+#include "runtime/shared_file.h"
 #include "runtime/whole_file.h"
 
 namespace rt {
@@ -129,6 +130,41 @@ void put(std::vector<Row>& rows, const QString& section, const QString& key, con
   }
 }
 
+// The file's bytes with the entries set in the section, in the file's own encoding and line
+// ends; nothing when the file cannot be written back so or a line cannot be encoded.
+std::optional<QByteArray> with_entries(const QByteArray& data, const QString& section,
+                                       const std::vector<profile_entry>& entries) {
+  const SettingsEncoding enc(data);
+  if (!enc.writable(data)) return std::nullopt;
+  const auto line = [&](const QString& text, const QByteArray& end) -> std::optional<Row> {
+    const auto bytes = enc.encode(text);
+    if (!bytes) return std::nullopt;
+    return Row{{*bytes, end}, text};
+  };
+  std::vector<Row> rows = rows_of(enc, data);
+  QByteArray eol = enc.encode(QStringLiteral("\r\n")).value_or("\r\n");
+  for (const Row& r : rows)
+    if (!r.raw.end.isEmpty()) {
+      eol = r.raw.end;
+      break;
+    }
+  const std::optional<Row> section_line = line(QLatin1Char('[') + section + QLatin1Char(']'), eol);
+  if (!section_line) return std::nullopt;
+  std::vector<Row> lines;
+  for (const auto& [key, value] : entries) {
+    std::optional<Row> entry = line(key + QLatin1Char('=') + value, eol);
+    if (!entry) return std::nullopt;
+    lines.push_back(std::move(*entry));
+  }
+  for (size_t i = 0; i < entries.size(); ++i)
+    put(rows, section, entries[i].first, lines[i], *section_line, eol);
+
+  QByteArray out = enc.mark();
+  out.reserve(data.size() + 64 * static_cast<qsizetype>(entries.size()) + 32);
+  for (const Row& r : rows) out += r.raw.text + r.raw.end;
+  return out;
+}
+
 }  // namespace
 
 QString settings_path(const QString& file) {
@@ -177,45 +213,18 @@ int set_profile_strings(const QString& file, const QString& section,
   if (path != file && !QDir().mkpath(QFileInfo(path).absolutePath())) return -1;
   // Only a regular file is replaced, or a new one made where there is nothing at all: a FIFO,
   // a device, a folder, a dangling link or a file past the bound is refused, not taken for
-  // an empty file.
-  const RegularFile found = read_settings_file(path);
-  if (found.kind == RegularFile::other) return -1;
-  if (found.kind == RegularFile::file && is_read_only(path)) return -1;
-  const QByteArray& data = found.data;
-  const SettingsEncoding enc(data);
-  if (!enc.writable(data)) return -1;
-
-  const auto line = [&](const QString& text, const QByteArray& end) -> std::optional<Row> {
-    const auto bytes = enc.encode(text);
-    if (!bytes) return std::nullopt;
-    return Row{{*bytes, end}, text};
-  };
-  std::vector<Row> rows = rows_of(enc, data);
-  QByteArray eol = enc.encode(QStringLiteral("\r\n")).value_or("\r\n");
-  for (const Row& r : rows)
-    if (!r.raw.end.isEmpty()) {
-      eol = r.raw.end;
-      break;
-    }
-  const std::optional<Row> section_line = line(QLatin1Char('[') + section + QLatin1Char(']'), eol);
-  if (!section_line) return -1;
-  std::vector<Row> lines;
-  for (const auto& [key, value] : entries) {
-    std::optional<Row> entry = line(key + QLatin1Char('=') + value, eol);
-    if (!entry) return -1;
-    lines.push_back(std::move(*entry));
-  }
-  for (size_t i = 0; i < entries.size(); ++i)
-    put(rows, section, entries[i].first, lines[i], *section_line, eol);
-
-  QByteArray out = enc.mark();
-  out.reserve(data.size() + 64 * static_cast<qsizetype>(entries.size()) + 32);
-  for (const Row& r : rows) out += r.raw.text + r.raw.end;
-
-  // What is replaced must be the file just read, not one that took its place meanwhile.
-  WholeFileOptions replace;
-  replace.still_wanted = [&] { return still_there(path, found); };
-  return write_whole_file(path, out, replace, nullptr) ? 1 : -1;
+  // an empty file. Another program may save the file meanwhile: its change stays too.
+  const FileChange change =
+      change_shared_file(path, kSettingsFileLimit, [&](const RegularFile& found) -> FileEdit {
+        if (found.kind == RegularFile::file && is_read_only(path)) return {};
+        const std::optional<QByteArray> out = with_entries(found.data, section, entries);
+        if (!out) return {};
+        if (found.kind == RegularFile::file && *out == found.data) return {FileEdit::unchanged, {}};
+        return {FileEdit::write, *out};
+      });
+  // A save that changes nothing still needs a file this user may write, as it does on Windows.
+  if (change == FileChange::unchanged) return may_replace(path) ? 1 : -1;
+  return change == FileChange::written ? 1 : -1;
 }
 
 int set_profile_string(const QString& file, const QString& section, const QString& key,

@@ -9,9 +9,9 @@
 
 namespace shared {
 
-namespace {
-
 QString name_of(const QString& path) { return QFileInfo(path).fileName(); }
+
+namespace {
 
 QString left_renamed(const rt::Renamed& r) {
   return name_of(r.from) + QStringLiteral("已改名为") + name_of(r.to) +

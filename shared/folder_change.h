@@ -12,6 +12,9 @@
 
 namespace shared {
 
+// The file name of a path, as the lines about renamed files name them.
+QString name_of(const QString& path);
+
 class FolderChange {
  public:
   // `tag` starts the change's lines in kv_log.txt.

@@ -1,5 +1,6 @@
 #include "kestrel/rebuild/start_action.h"
 
+#include "db/private_copy.h"
 #include "db/transaction.h"
 #include "kestrel/rebuild/keep_options.h"
 #include "runtime/dialogs.h"
@@ -42,6 +43,9 @@ void StartAction::clicked() {
     return;
   }
   RunningFlag flag(running_);
+  // The old database's check and export read one private copy where they need one (removed
+  // however the run ends; what killed runs left goes now).
+  const db::PrivateCopyScope private_copies;
   if (!keep_options_readable(w_)) return;
 
   ds_back_ = s_.make_store ? s_.make_store() : nullptr;

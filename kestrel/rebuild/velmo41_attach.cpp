@@ -33,8 +33,6 @@ const QString kTag = QStringLiteral("REBUILD");
 
 void log_line(const QString& text) { append_kv_log(kv_log_line(kTag, text)); }
 
-QString name_of(const QString& path) { return QFileInfo(path).fileName(); }
-
 // What this folder's velmo41 files and the embedded server's catalog call for.
 struct OwnVelmo41 {
   QString damage;                      // why velmo41.mdf is damaged; empty when it is not
@@ -120,11 +118,11 @@ bool StartAction::attach_velmo41() {
   shared::FolderChange change(kTag);
   if (damaged) {
     if (!change.set_aside(aside, QStringLiteral("damaged"), [&](const rt::Renamed& r) {
-          const QString to = name_of(r.to);
+          const QString to = shared::name_of(r.to);
           return r.from == ls_data
                      ? QStringLiteral("velmo41.mdf已损坏(") + own.damage +
                            QStringLiteral("),已改名为") + to + QStringLiteral(",由base.mdf重建")
-                     : name_of(r.from) + QStringLiteral("已改名为") + to;
+                     : shared::name_of(r.from) + QStringLiteral("已改名为") + to;
         })) {
       if (change.log_failed())
         fail(QStringLiteral("创建数据库失败"),
@@ -137,8 +135,8 @@ bool StartAction::attach_velmo41() {
     }
   } else if (copy_data && (!aside.front().companions.isEmpty() || aside.size() > 1)) {
     if (!change.set_aside(aside, QStringLiteral("replaced"), [](const rt::Renamed& r) {
-          return QStringLiteral("velmo41.mdf不存在,") + name_of(r.from) +
-                 QStringLiteral("已改名为") + name_of(r.to);
+          return QStringLiteral("velmo41.mdf不存在,") + shared::name_of(r.from) +
+                 QStringLiteral("已改名为") + shared::name_of(r.to);
         })) {
       fail(QStringLiteral("创建数据库失败"),
            QStringLiteral("生成数据库文件失败！") + change.undo());

@@ -5,12 +5,10 @@
 // velmo41 holding every row of the old database (less the blank keys the import drops) and the
 // old database's files byte-identical.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <random>
 
@@ -22,6 +20,7 @@
 #include "tests/rebuild/carried_contents.h"
 #include "tests/rebuild/server_run.h"
 #include "tests/rebuild/sqlite_db.h"
+#include "tests/rebuild/start_child.h"
 #include "tests/support/child_process.h"
 #include "tests/support/full_disk_env.h"
 #include "tests/support/temp_program_folder.h"
@@ -82,55 +81,6 @@ std::string first_difference(const QStringList& expected, const QStringList& got
   }
   return {};
 }
-
-// A kestrel with a fault, followed while it runs.
-class Child {
- public:
-  explicit Child(const QStringList& options,
-                 const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
-    p_.setProcessEnvironment(env);
-    p_.setProcessChannelMode(QProcess::MergedChannels);
-    p_.start(child_program(), QStringList{gs_apppath} + options);
-    p_.waitForStarted();
-  }
-  ~Child() {
-    if (p_.state() != QProcess::NotRunning) {
-      kill();
-      p_.waitForFinished();
-    }
-  }
-  // Reads what it prints until that line; false when it ended first.
-  bool wait_for(const QString& line) {
-    for (;;) {
-      while (p_.canReadLine()) out_ += QString::fromUtf8(p_.readLine());
-      if (out_.split('\n').contains(line)) return true;
-      if (p_.state() == QProcess::NotRunning || !p_.waitForReadyRead(120000)) return false;
-    }
-  }
-  // True when it ended within `ms`.
-  bool ends_within(int ms) { return p_.waitForFinished(ms); }
-  void kill() { ::kill(static_cast<pid_t>(p_.processId()), SIGKILL); }
-  void write_line() {
-    p_.write("go\n");
-    p_.waitForBytesWritten();
-  }
-  test::ChildEnd finish() {
-    test::ChildEnd end;
-    end.started = true;
-    p_.waitForFinished(240000);
-    end.output = out_ + QString::fromUtf8(p_.readAll());
-    // A signal is reported as a crash with the signal's number as exit code.
-    if (p_.exitStatus() == QProcess::CrashExit)
-      end.killed = p_.exitCode() == SIGKILL;
-    else
-      end.exit_code = p_.exitCode();
-    return end;
-  }
-
- private:
-  QProcess p_;
-  QString out_;
-};
 
 enum class Fault {
   kill_at,         // SIGKILL just before the statement `at`
@@ -336,7 +286,7 @@ TEST_P(RebuildFault, NothingIsLostAndOnePlainStartCompletesTheRebuild) {
   // A random moment lies within a run like the one it disturbs, timed first.
   qint64 plain_ms = 0;
   if (c.fault == Fault::kill_random) {
-    Child timed({});
+    test::StartChild timed({});
     ASSERT_TRUE(timed.wait_for("started"));
     QElapsedTimer clock;
     clock.start();
@@ -347,14 +297,14 @@ TEST_P(RebuildFault, NothingIsLostAndOnePlainStartCompletesTheRebuild) {
                                     ? test::carried_rows("velmo41", cols)
                                     : test::Contents{};
 
-  Child child((c.purge ? QStringList{"--purge"} : QStringList{}) +
-                  (c.fault == Fault::kill_at          ? QStringList{"--kill-at", c.at}
-                   : c.fault == Fault::fail_at        ? QStringList{"--fail-at", c.at}
-                   : c.fault == Fault::lock_at        ? QStringList{"--lock-at", c.at}
-                   : c.fault == Fault::second_kestrel ? QStringList{"--pause-at", c.at}
-                                                      : QStringList{}),
-              c.fault == Fault::full_disk ? test::full_disk(dir.path(), c.free)
-                                          : QProcessEnvironment::systemEnvironment());
+  test::StartChild child((c.purge ? QStringList{"--purge"} : QStringList{}) +
+                             (c.fault == Fault::kill_at          ? QStringList{"--kill-at", c.at}
+                              : c.fault == Fault::fail_at        ? QStringList{"--fail-at", c.at}
+                              : c.fault == Fault::lock_at        ? QStringList{"--lock-at", c.at}
+                              : c.fault == Fault::second_kestrel ? QStringList{"--pause-at", c.at}
+                                                                 : QStringList{}),
+                         c.fault == Fault::full_disk ? test::full_disk(dir.path(), c.free)
+                                                     : QProcessEnvironment::systemEnvironment());
   ASSERT_TRUE(child.wait_for("started"));
   switch (c.fault) {
     case Fault::kill_random: {

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <filesystem>
 
 #include "runtime/settings_file.h"
 #include "shared/globals.h"
@@ -36,15 +35,6 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-// The whole temporary tree to nobody, so that the child may work in the program folder.
-void give_to_nobody(const QString& root) {
-  namespace fs = std::filesystem;
-  const fs::path top = QFile::encodeName(root).toStdString();
-  ASSERT_EQ(::chown(top.c_str(), test::kNobody, test::kNobody), 0);
-  for (const auto& e : fs::recursive_directory_iterator(top))
-    ASSERT_EQ(::lchown(e.path().c_str(), test::kNobody, test::kNobody), 0) << e.path();
-}
 
 class OnlyRead : public ::testing::TestWithParam<Case> {
  protected:
@@ -82,7 +72,8 @@ TEST_P(OnlyRead, TheSourceStaysAsItWasAndItsCommittedRowsAreCarried) {
   }
   ASSERT_TRUE(QFile::setPermissions(
       source(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
-  give_to_nobody(dir.path() + "..");
+  // The whole temporary tree, so that the child may work in the program folder.
+  ASSERT_TRUE(test::give_to_nobody(dir.path() + ".."));
   const Sums before = test::folder_sums(gs_apppath);
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -3,20 +3,29 @@
 // It prints "started" before the press, "box:<title>|<text>" for every box (questions get their
 // preselected answer), "killing" right before it kills itself, and "done" at the end.
 //
-//   rebuild_child <folder> [--purge] [--kill-at S | --fail-at S | --lock-at S | --pause-at S]
+//   rebuild_child <folder> [--purge] [--small-tmpdir N]
+//                 [--kill-at S | --fail-at S | --lock-at S | --pause-at S]
 //       --purge     keep options that purge: member consumption not kept, data before
 //                   2031/06/20 and amounts from 400.00 on not kept
+//       --small-tmpdir  the temporary folder (TMPDIR) is a file system of its own of N bytes,
+//                   in a mount namespace of this process; exits 77 with "skip" and the reason
+//                   where that cannot be made
 //       --kill-at   SIGKILL just before statement S runs
 //       --fail-at   S fails with an error of the server instead of running
 //       --lock-at   just before S, another process locks the old database's data file for good
 //       --pause-at  just before S, prints "paused" and waits for a line on stdin
 //     S is a statement's beginning ("delete from mem_info"), or "A>B>...": the first statement
 //     beginning with B after one beginning with A, and so on.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -61,13 +70,36 @@ class StatementSpec {
   qsizetype next_ = 0;
 };
 
+// TMPDIR a small file system of this process's own; empty when done, else why not.
+std::string small_temporary_folder(const char* bytes) {
+  const char* folder = std::getenv("TMPDIR");
+  if (!folder || !*folder) return "no TMPDIR";
+  if (::unshare(CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return std::string("private mounts: ") + std::strerror(errno);
+  const std::string size = std::string("size=") + bytes;
+  if (::mount("salon-small-tmp", folder, "tmpfs", 0, size.c_str()) != 0)
+    return std::string("tmpfs: ") + std::strerror(errno);
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread exists.
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::string(argv[i]) == "--small-tmpdir") {
+      if (const std::string why = small_temporary_folder(argv[i + 1]); !why.empty()) {
+        say(QStringLiteral("skip ") + QString::fromStdString(why));
+        return 77;
+      }
+    }
   test::prepare_test_environment();
   QApplication app(argc, argv);
   QStringList args = app.arguments();
   const bool purge = args.removeAll(QStringLiteral("--purge")) > 0;
+  if (const qsizetype at = args.indexOf(QStringLiteral("--small-tmpdir")); at > 0)
+    args.remove(at, 2);
   if (args.size() != 2 && args.size() != 4) {
     say(
         QStringLiteral("usage: rebuild_child <folder> [--purge] "

@@ -16,6 +16,10 @@ struct Edit {
   const char* name;
   const char* value;  // nullptr: removed
   QByteArray after;   // empty: nothing to remove
+  // Whether unixODBC reads the profile at all: it reads nothing of a file whose first line that
+  // counts is no section (measured). The set still writes what the edit makes and succeeds;
+  // the driver manager then reads no value of the file, the one set included.
+  bool read_by_driver_manager = true;
 };
 
 const QByteArray kProfile =
@@ -49,7 +53,7 @@ const Edit kEdits[] = {
     {"only the first section of the name counts", "[a]\nx=1\n[A]\nx=2\n", "a", "x", "3",
      "[a]\nx=3\n[A]\nx=2\n"},
     {"lines before the first section are no section", "x=0\n [a]\n[b]\n", "a", "x", "1",
-     "x=0\n [a]\n[b]\n\n[a]\nx=1\n"},
+     "x=0\n [a]\n[b]\n\n[a]\nx=1\n", false},
     {"an empty profile", "", "a", "x", "1", "[a]\nx=1\n"},
 };
 
@@ -72,15 +76,17 @@ TEST(OdbcProfile, TheDriverManagerReadsWhatWasWritten) {
   test::TempProgramFolder dir;
   const QString base = QStringLiteral("HKEY_CURRENT_USER\\Software\\ODBC\\ODBC.INI\\");
   for (const Edit& e : kEdits) {
-    if (e.before.startsWith("x=0")) continue;  // unixODBC reads no such file at all
     SCOPED_TRACE(e.what);
     dir.write("../home/.odbc.ini", e.before);
     const QString key = base + e.section;
     QString v;
     if (e.value) {
       ASSERT_EQ(rt::registry_set(key, e.name, e.value), 1);
-      EXPECT_EQ(rt::registry_get(key, e.name, v), 1);
-      EXPECT_EQ(v, e.value);
+      EXPECT_EQ(rt::registry_get(key, e.name, v), e.read_by_driver_manager ? 1 : -1);
+      EXPECT_EQ(v, e.read_by_driver_manager ? QString(e.value) : QString());
+      EXPECT_EQ(rt::odbc_profile_value(dir.read("../home/.odbc.ini"), e.section, e.name),
+                QByteArray(e.value))
+          << "the file read as the driver manager reads it";
     } else {
       EXPECT_EQ(rt::registry_delete(key, e.name), e.after.isEmpty() ? -1 : 1);
       EXPECT_EQ(rt::registry_get(key, e.name, v), -1);

@@ -13,31 +13,19 @@
 
 #include "runtime/registry.h"
 #include "runtime/settings_file.h"
+#include "tests/runtime/plain_files.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_program_folder.h"
 
 namespace {
 
-QByteArray read(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using test::read;
+using test::stat_of;
+using test::write;
 
 QStringList entries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
                                 QDir::NoDotAndDotDot);
-}
-
-struct stat stat_of(const QString& path) {
-  struct stat st {};
-  ::lstat(QFile::encodeName(path).constData(), &st);
-  return st;
 }
 
 test::ChildEnd child(const QStringList& args) {

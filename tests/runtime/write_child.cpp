@@ -7,6 +7,7 @@
 //   write_child wren-copy <from> <to>                   wren's copy_over
 //   write_child registry <section> <name> [<value>]     rt::registry_set (registry_delete
 //                                                       without a value) in the ODBC profile
+//   write_child registry-get <section> <name>           rt::registry_get; prints the value
 //   write_child register <program folder> <dsn>        the registration of a data source
 //                                                       for the local engine in that folder
 //   write_child folder                                  prints rt::program_folder()
@@ -18,9 +19,13 @@
 //                 permission check)
 // With WRITE_CHILD_EXEC_WITHOUT_PROC=<program> in the environment it runs nothing of its own:
 // it takes /proc away as --no-proc does and becomes that program (exit 77 where it cannot).
+// With WRITE_CHILD_KILL_AT_RENAME=1 it ends itself with SIGKILL at its first rename, between
+// naming a new file and renaming it into place.
+#include <dlfcn.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -40,6 +45,34 @@
 #include "shared/f_conect.h"
 #include "shared/globals.h"
 #include "wren/written_file.h"
+
+// The writers here are linked in statically: these stand in front of the C library's renames.
+namespace {
+
+void kill_if_asked() {
+  if (const char* kill = std::getenv("WRITE_CHILD_KILL_AT_RENAME"); kill && *kill == '1')
+    ::raise(SIGKILL);
+}
+
+template <typename F>
+F next(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  kill_if_asked();
+  static const auto real = next<int (*)(const char*, const char*)>("rename");
+  return real(from, to);
+}
+
+extern "C" int renameat2(int from_dir, const char* from, int to_dir, const char* to,
+                         unsigned int flags) noexcept {
+  kill_if_asked();
+  static const auto real = next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+  return real(from_dir, from, to_dir, to, flags);
+}
 
 namespace {
 
@@ -121,6 +154,8 @@ int main(int argc, char** argv) {
     ok = rt::registry_set(kOdbcIni + a[2], a[3], a[4]) == 1;
   else if (what == "registry" && a.size() == 4)
     ok = rt::registry_delete(kOdbcIni + a[2], a[3]) == 1;
+  else if (what == "registry-get" && a.size() == 4)
+    ok = rt::registry_get(kOdbcIni + a[2], a[3], reason) == 1;
   else if (what == "register" && a.size() == 4) {
     gs_apppath = a[2];
     ok = register_in_program_folder(a[3], QString()) == 1;

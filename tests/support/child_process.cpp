@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <filesystem>
 
 namespace test {
 
@@ -37,6 +39,15 @@ ChildEnd run_child(const QString& program, const QStringList& args, int timeout_
   else
     end.exit_code = p.exitCode();
   return end;
+}
+
+bool give_to_nobody(const QString& root) {
+  namespace fs = std::filesystem;
+  const fs::path top = QFile::encodeName(root).toStdString();
+  if (::chown(top.c_str(), kNobody, kNobody) != 0) return false;
+  for (const auto& e : fs::recursive_directory_iterator(top))
+    if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return false;
+  return true;
 }
 
 QString sibling_program(const QString& name) {

@@ -24,6 +24,10 @@ ChildEnd run_child(const QString& program, const QStringList& args, int timeout_
 // The user and group id of nobody.
 constexpr unsigned kNobody = 65534;
 
+// Gives a folder and everything below it to nobody, so that a child run as nobody may work
+// there; false when a file could not be given.
+bool give_to_nobody(const QString& root);
+
 // A program built beside the running test binary.
 QString sibling_program(const QString& name);
 
