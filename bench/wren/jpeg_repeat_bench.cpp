@@ -5,10 +5,11 @@
 // frame although their picture is garbled (it should be none). Frames of 1280 x 720 with a
 // restart marker after each row of blocks: the emulated camera's pattern, the same with a fine
 // grain as a picture of a scene has, and both padded with three zero bytes before each marker.
-// Run by hand: build-bench/bench/wren/jpeg_repeat_bench [places] [random edits]
+// Run by hand: build-bench/bench/wren/jpeg_repeat_bench [places] [random edits] [picture]
 //   places: at how many places of a frame's data, evenly spread, a byte is repeated, and one
 //           lost (default 30000: every place of the pattern's data, every few of the grain's)
 //   random edits: how many times two bytes are repeated at a random place (default 2000)
+//   picture: only the pictures whose name holds this text
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,7 @@ void print(const char* picture, const char* edit, const Tally& t) {
 int main(int argc, char** argv) {
   const long places = argc > 1 ? std::max(1L, std::atol(argv[1])) : 30000;
   const long randoms = argc > 2 ? std::max(0L, std::atol(argv[2])) : 2000;
+  const std::string only = argc > 3 ? argv[3] : "";
   using emulated_v4l2::JpegMaking;
   struct Picture {
     const char* name;
@@ -132,6 +134,7 @@ int main(int argc, char** argv) {
       "  whole, g garbled (should be 0), w its picture is the whole frame's\n");
   wren::capture::JpegDecoder decoder;
   for (const Picture& p : pictures) {
+    if (std::string(p.name).find(only) == std::string::npos) continue;
     Bytes jpeg = emulated_v4l2::pattern_jpeg(kWidth, kHeight, p.making);
     if (p.pad) jpeg = emulated_v4l2::padded_before_markers(jpeg, p.pad);
     Bytes whole;

@@ -26,12 +26,14 @@ constexpr double kSlackMs = 10;
 constexpr int kTolerance = 16;
 
 const QString kNoPictureYet = QStringLiteral("错误信息|没有可保存的图像：摄像头还没有送来画面。");
+const QString kOnlyDamaged =
+    QStringLiteral("错误信息|没有可保存的图像：摄像头送来的画面都已损坏。");
 
 struct NowCase {
   const char* name;
   const char* camera;  // besides the number, the log and the card
   int delay_ms;        // from Preview off to F2
-  enum Outcome { Saved, SavedAfterF2, NoPicture, Nothing } outcome;
+  enum Outcome { Saved, SavedAfterF2, NoPicture, OnlyDamaged, Nothing } outcome;
   const char* during = nullptr;  // a command given while F2 waits
 };
 
@@ -53,6 +55,9 @@ std::vector<NowCase> now_cases() {
        "menu mnuCopy"},
       {"quiet_exit", "formats = MJPG 640x480\nquiet_after = 20", 1500, NowCase::Nothing,
        "menu mnuExit"},
+      // Only damaged frames from the fifth on (a packet twice in each): none to save.
+      {"damaged_mjpg", "formats = MJPG 640x480\njpeg_repeat = 3072 at 4000\nspoil_from = 5", 500,
+       NowCase::OnlyDamaged},
       // Stalled for 1.8 s from its 15th frame on (0.5 s): F2 about half a second into the stall
       // waits for the frame after it.
       {"stall_mjpg_8_buffers",
@@ -125,15 +130,21 @@ TEST_P(SnapshotOfNow, IsAFrameTheCameraSentAtF2OrNone) {
     EXPECT_LE(loops[1].section(QLatin1Char('|'), 1, 1).toInt(), 250) << output;
   }
   if (c.outcome == NowCase::NoPicture || c.outcome == NowCase::Nothing) {
-    // The camera had been quiet for a while, and the program waited for it.
+    // The camera had been quiet for a while.
     ASSERT_FALSE(sent.empty());
     EXPECT_GT(f2 - std::max_element(sent.begin(), sent.end(),
                                     [](auto& a, auto& b) { return a.second < b.second; })
                        ->second,
               500000);
+  }
+  if (c.outcome == NowCase::NoPicture || c.outcome == NowCase::Nothing ||
+      c.outcome == NowCase::OnlyDamaged) {
+    // The program waited for a frame, and said why none came.
     ASSERT_EQ(loops.size(), 2) << output;
-    EXPECT_EQ(r.of(QStringLiteral("failure")),
-              c.outcome == NowCase::NoPicture ? QStringList{kNoPictureYet} : QStringList{})
+    const QString box = c.outcome == NowCase::NoPicture     ? kNoPictureYet
+                        : c.outcome == NowCase::OnlyDamaged ? kOnlyDamaged
+                                                            : QString();
+    EXPECT_EQ(r.of(QStringLiteral("failure")), box.isEmpty() ? QStringList{} : QStringList{box})
         << output;
     EXPECT_FALSE(rt::file_exists(picture));
     return;

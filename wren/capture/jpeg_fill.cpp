@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "wren/capture/jpeg_huffman.h"
 
@@ -9,7 +10,12 @@ namespace wren::capture {
 namespace {
 
 constexpr std::uint8_t kSof0 = 0xC0, kSof1 = 0xC1, kSof2 = 0xC2, kDht = 0xC4, kSoi = 0xD8,
-                       kEoi = 0xD9, kSos = 0xDA, kDri = 0xDD;
+                       kEoi = 0xD9, kSos = 0xDA, kDqt = 0xDB, kDri = 0xDD;
+// What 8-bit samples allow: no coefficient of their transform lies beyond 1024 either way (here
+// with room for an encoder's rounding), so none is coded with more than 11 bits (the DC
+// difference) or 10 (the others). Codes out of step with the data break these bounds now and
+// then; an encoder never does.
+constexpr int kLargestCoefficient = 1024 + 32, kDcBits = 11, kAcBits = 10;
 constexpr int kTables = 4, kMaxComponents = 4, kMaxBlocksInMcu = 10;
 
 bool is_restart(std::uint8_t code) { return code >= 0xD0 && code <= 0xD7; }
@@ -42,10 +48,10 @@ bool unknown_coding(std::uint8_t code) {
 std::uint64_t bit_of(int k) { return std::uint64_t(1) << std::min(k, 63); }
 
 struct Component {
-  int id = 0, h = 1, v = 1;
+  int id = 0, h = 1, v = 1, quantization = 0;
   int blocks_wide = 0, blocks_high = 0;
   int dc_table = 0, ac_table = 0;  // of the current scan
-  int dc_prediction = 0;
+  long long dc_prediction = 0;
   std::vector<std::uint64_t> nonzero;  // progressive: the coefficients a block has so far
 };
 
@@ -87,6 +93,9 @@ class Walk {
           break;
         case kDht:
           ok = read_tables(s, n);
+          break;
+        case kDqt:
+          ok = read_quantization(s, n);
           break;
         case kDri:
           ok = n >= 2;
@@ -133,7 +142,8 @@ class Walk {
       c.id = s[6 + 3 * i];
       c.h = s[7 + 3 * i] >> 4;
       c.v = s[7 + 3 * i] & 15;
-      if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4) return false;
+      c.quantization = s[8 + 3 * i];
+      if (c.h < 1 || c.h > 4 || c.v < 1 || c.v > 4 || c.quantization >= kTables) return false;
       max_h_ = std::max(max_h_, c.h);
       max_v_ = std::max(max_v_, c.v);
       components_.push_back(c);
@@ -159,6 +169,27 @@ class Walk {
       i += 17 + total;
     }
     return true;
+  }
+
+  bool read_quantization(const std::uint8_t* s, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+      const int precision = s[i] >> 4, slot = s[i] & 15;
+      const std::size_t size = precision ? 128 : 64;
+      if (precision > 1 || slot >= kTables || i + 1 + size > n) return false;
+      for (std::size_t k = 0; k < 64; ++k)
+        quantization_[std::size_t(slot)][k] =
+            precision ? (int(s[i + 1 + 2 * k]) << 8) | s[i + 2 + 2 * k] : s[i + 1 + k];
+      i += 1 + size;
+    }
+    return true;
+  }
+
+  // Whether a coefficient of `value` at zigzag place `k` fits what 8-bit samples make; a
+  // quantization step of 0 (a table never given) bounds nothing.
+  bool fits(const Component& c, int k, long long value) const {
+    const long long q = quantization_[std::size_t(c.quantization)][std::size_t(k)];
+    return q == 0 || std::llabs(value) * q <= kLargestCoefficient + q;
   }
 
   bool read_scan(const std::uint8_t* s, std::size_t n) {
@@ -272,11 +303,7 @@ class Walk {
   // progressive scans that refine what earlier ones brought (-1 in an interleaved scan).
   bool walk_block(Component& c, long long index) {
     if (!progressive_) return sequential_block(c);
-    if (start_ == 0) {
-      if (high_ != 0) return skip(1);
-      int s;
-      return dc_[c.dc_table].decode(in_, &s) && s <= 15 && skip(s);
-    }
+    if (start_ == 0) return high_ != 0 ? skip(1) : dc_difference(c, low_);
     if (index < 0) return false;
     std::uint64_t& nonzero = c.nonzero[std::size_t(index)];
     return high_ == 0 ? ac_first(c, nonzero) : ac_refine(c, nonzero);
@@ -287,9 +314,31 @@ class Walk {
     return in_.bits(n, &v);
   }
 
-  bool sequential_block(Component& c) {
+  // A coefficient's value: `size` bits, a leading 0 for a negative one.
+  bool value(int size, long long* v) {
+    int bits;
+    if (!in_.bits(size, &bits)) return false;
+    *v = size == 0 ? 0 : bits >= (1 << (size - 1)) ? bits : bits - (1 << size) + 1;
+    return true;
+  }
+
+  // The DC coefficient, as its difference from the block before, scaled by `shift` bits.
+  bool dc_difference(Component& c, int shift) {
     int s;
-    if (!dc_[c.dc_table].decode(in_, &s) || s > 15 || !skip(s)) return false;
+    long long difference;
+    if (!dc_[c.dc_table].decode(in_, &s) || s > kDcBits || !value(s, &difference)) return false;
+    c.dc_prediction += difference;
+    return fits(c, 0, c.dc_prediction * (1LL << shift));
+  }
+
+  // A coefficient `size` bits long at place `k` of a band ending at `end`, scaled by `shift`.
+  bool ac_coefficient(const Component& c, int k, int end, int size, int shift) {
+    long long v;
+    return k <= end && size + shift <= kAcBits && value(size, &v) && fits(c, k, v * (1LL << shift));
+  }
+
+  bool sequential_block(Component& c) {
+    if (!dc_difference(c, 0)) return false;
     const HuffmanTable& ac = ac_[c.ac_table];
     for (int k = 1; k < 64; ++k) {
       int rs;
@@ -298,10 +347,11 @@ class Walk {
       if (size == 0) {
         if (r != 15) break;  // end of block
         k += 15;
+        if (k > 63) return false;  // sixteen zeros past the block's end
         continue;
       }
       k += r;
-      if (!skip(size)) return false;
+      if (!ac_coefficient(c, k, 63, size, 0)) return false;
     }
     return true;
   }
@@ -318,10 +368,11 @@ class Walk {
       const int r = rs >> 4, size = rs & 15;
       if (size != 0) {
         k += r;
-        if (!skip(size)) return false;
+        if (!ac_coefficient(c, k, end_, size, low_)) return false;
         nonzero |= bit_of(k);
       } else if (r == 15) {
         k += 15;
+        if (k > end_) return false;  // sixteen zeros past the band's end
       } else {
         int extra = 0;
         if (r > 0 && !in_.bits(r, &extra)) return false;
@@ -358,7 +409,10 @@ class Walk {
           }
           ++k;
         } while (k <= end_);
-        if (size != 0) nonzero |= bit_of(k);
+        if (size != 0) {
+          if (k > end_) return false;  // a new coefficient past the band's end
+          nonzero |= bit_of(k);
+        }
       }
     }
     if (eob_run_ > 0) {
@@ -378,6 +432,7 @@ class Walk {
   std::vector<Component> components_;
   int max_h_ = 1, max_v_ = 1;
   std::array<HuffmanTable, kTables> dc_, ac_;
+  std::array<std::array<int, 64>, kTables> quantization_{};  // in zigzag order
   int restart_interval_ = 0;
   std::vector<int> scan_;  // the components of the current scan
   int start_ = 0, end_ = 63, high_ = 0, low_ = 0;

@@ -8,46 +8,43 @@
 namespace wren::capture {
 
 EntropyReader::EntropyReader(const std::uint8_t* bytes, std::size_t size, std::size_t from)
-    : bytes_(bytes), size_(size), next_(from) {}
+    : bytes_(bytes), size_(size), next_(from), start_(from) {}
 
 void EntropyReader::restart_at(std::size_t at) {
-  next_ = at;
-  unused_ = 0;
+  next_ = start_ = at;
+  buffer_ = 0;
+  count_ = 0;
+  fetched_ = 0;
 }
 
 // As libjpeg fills its bit buffer: 0xFF bytes up to one that is not 0xFF are one; 0x00 after
 // them makes a data byte 0xFF, anything else is a marker's code, where the data ends.
-bool EntropyReader::fetch() {
-  if (next_ >= size_) return false;
-  std::size_t at = next_;
-  std::uint8_t c = bytes_[at++];
-  if (c == 0xFF) {
-    while (at < size_ && bytes_[at] == 0xFF) ++at;
-    if (at >= size_ || bytes_[at] != 0x00) return false;
-    ++at;
+void EntropyReader::fill() {
+  while (count_ <= 56 && next_ < size_) {
+    std::size_t at = next_;
+    const std::uint8_t c = bytes_[at++];
+    if (c == 0xFF) {
+      while (at < size_ && bytes_[at] == 0xFF) ++at;
+      if (at >= size_ || bytes_[at] != 0x00) return;
+      ++at;
+    }
+    next_ = at;
+    buffer_ = (buffer_ << 8) | c;
+    count_ += 8;
+    ends_[fetched_ % ends_.size()] = at;
+    values_[fetched_ % values_.size()] = c;
+    ++fetched_;
   }
-  next_ = at;
-  byte_ = c;
-  unused_ = 8;
-  return true;
 }
 
-bool EntropyReader::bit(int* value) {
-  if (unused_ == 0 && !fetch()) return false;
-  --unused_;
-  *value = (byte_ >> unused_) & 1;
-  return true;
+std::size_t EntropyReader::next_byte() const {
+  if (taken() == 0) return start_;
+  return ends_[((taken() - 1) / 8) % ends_.size()];
 }
 
-bool EntropyReader::bits(int n, int* value) {
-  int v = 0;
-  for (int i = 0; i < n; ++i) {
-    int b;
-    if (!bit(&b)) return false;
-    v = (v << 1) | b;
-  }
-  *value = v;
-  return true;
+std::uint8_t EntropyReader::last_byte() const {
+  if (taken() == 0) return 0;
+  return values_[((taken() - 1) / 8) % values_.size()];
 }
 
 bool HuffmanTable::set(const std::uint8_t counts[16], const std::uint8_t* symbols, std::size_t n) {
@@ -67,22 +64,44 @@ bool HuffmanTable::set(const std::uint8_t counts[16], const std::uint8_t* symbol
   }
   if (total > n || total > 256) return false;
   symbols_.assign(symbols, symbols + total);
+  // Each short code fills the entries of every bit pattern it begins.
+  quick_length_.fill(0);
+  std::int32_t first = 0;
+  std::size_t index = 0;
+  for (int length = 1; length <= kQuick; ++length) {
+    for (int i = 0; i < counts[length - 1]; ++i, ++index) {
+      const std::int32_t code = first + i;
+      const int spread = kQuick - length;
+      for (std::int32_t k = 0; k < (1 << spread); ++k) {
+        quick_length_[std::size_t((code << spread) | k)] = std::uint8_t(length);
+        quick_symbol_[std::size_t((code << spread) | k)] = symbols_[index];
+      }
+    }
+    first = (first + counts[length - 1]) << 1;
+  }
   defined_ = true;
   return true;
 }
 
 bool HuffmanTable::decode(EntropyReader& in, int* symbol) const {
-  std::int32_t code = 0;
-  for (int length = 1; length <= 16; ++length) {
-    int b;
-    if (!in.bit(&b)) return false;
-    code = (code << 1) | b;
-    if (code <= max_code_[length]) {
-      *symbol = symbols_[std::size_t(code + offset_[length])];
-      return true;
+  int available;
+  const int next = in.peek16(&available);
+  int length = quick_length_[std::size_t(next >> (16 - kQuick))];
+  if (length > 0) {
+    *symbol = quick_symbol_[std::size_t(next >> (16 - kQuick))];
+  } else {
+    for (length = kQuick + 1; length <= 16; ++length) {
+      const std::int32_t code = next >> (16 - length);
+      if (code <= max_code_[length]) {
+        *symbol = symbols_[std::size_t(code + offset_[length])];
+        break;
+      }
     }
+    if (length > 16) return false;  // no such code
   }
-  return false;
+  if (length > available) return false;  // the code runs into a marker
+  in.take(length);
+  return true;
 }
 
 namespace {

@@ -14,28 +14,47 @@ class EntropyReader {
  public:
   EntropyReader(const std::uint8_t* bytes, std::size_t size, std::size_t from);
 
-  // One bit; false when the data has ended (at a marker or at the end of the bytes).
-  bool bit(int* value);
-  // `n` bits (0 to 16), first bit highest.
-  bool bits(int n, int* value);
+  // `n` bits (0 to 16), first bit highest; false when the data ends (at a marker or at the end
+  // of the bytes) before them.
+  bool bits(int n, int* value) {
+    if (count_ < n && (fill(), count_ < n)) return false;
+    count_ -= n;
+    *value = int((buffer_ >> count_) & ((std::uint64_t(1) << n) - 1));
+    return true;
+  }
+  // The next 16 bits without taking them, zeros where the data has ended; `available`: how many
+  // of them are data.
+  int peek16(int* available) {
+    if (count_ < 16) fill();
+    *available = count_;
+    return int(count_ >= 16 ? (buffer_ >> (count_ - 16)) & 0xFFFF
+                            : (buffer_ << (16 - count_)) & 0xFFFF);
+  }
+  void take(int n) { count_ -= n; }
 
-  // The first byte not read as data.
-  std::size_t next_byte() const { return next_; }
-  // The bits of the last data byte read that are not used yet, and that byte.
-  int unused_bits() const { return unused_; }
-  std::uint8_t last_byte() const { return byte_; }
-  // Starts on the first byte not read: the rest of the current byte is given up, as a decoder
-  // does at a restart marker.
+  // The first byte after the last data byte a bit was taken from.
+  std::size_t next_byte() const;
+  // The bits of that last data byte not taken yet, and the byte.
+  int unused_bits() const { return int((8 - taken() % 8) % 8); }
+  std::uint8_t last_byte() const;
+  // Starts anew at `at`: the rest of the current byte is given up, as a decoder does at a
+  // restart marker.
   void restart_at(std::size_t at);
 
  private:
-  bool fetch();
+  void fill();
+  std::size_t taken() const { return fetched_ * 8 - std::size_t(count_); }
 
   const std::uint8_t* bytes_;
   std::size_t size_;
-  std::size_t next_;
-  std::uint8_t byte_ = 0;
-  int unused_ = 0;
+  std::size_t next_;          // the first byte not read into the buffer
+  std::size_t start_;         // where the data began
+  std::uint64_t buffer_ = 0;  // the bits read and not taken, in its lowest `count_` bits
+  int count_ = 0;
+  std::size_t fetched_ = 0;  // data bytes read into the buffer
+  // Of the latest data bytes read: where each ended, and its value.
+  std::array<std::size_t, 16> ends_{};
+  std::array<std::uint8_t, 16> values_{};
 };
 
 // A table as a DHT segment gives it: how many codes of each length 1 to 16, and their symbols.
@@ -54,6 +73,9 @@ class HuffmanTable {
 
  private:
   bool defined_ = false;
+  // Codes of up to kQuick bits, by the next kQuick bits: length (0: a longer code) and symbol.
+  static constexpr int kQuick = 9;
+  std::array<std::uint8_t, 1 << kQuick> quick_length_{}, quick_symbol_{};
   std::array<std::int32_t, 17> max_code_{};  // the largest code of each length; -1: none
   std::array<std::int32_t, 17> offset_{};    // symbol index minus code, for each length
   std::vector<std::uint8_t> symbols_;
