@@ -177,19 +177,18 @@ class Walk {
       const int precision = s[i] >> 4, slot = s[i] & 15;
       const std::size_t size = precision ? 128 : 64;
       if (precision > 1 || slot >= kTables || i + 1 + size > n) return false;
-      for (std::size_t k = 0; k < 64; ++k)
-        quantization_[std::size_t(slot)][k] =
-            precision ? (int(s[i + 1 + 2 * k]) << 8) | s[i + 2 + 2 * k] : s[i + 1 + k];
+      for (std::size_t k = 0; k < 64; ++k) {
+        const int q = precision ? (int(s[i + 1 + 2 * k]) << 8) | s[i + 2 + 2 * k] : s[i + 1 + k];
+        largest_[std::size_t(slot)][k] = q == 0 ? kUnbounded : (kLargestCoefficient + q) / q;
+      }
       i += 1 + size;
     }
     return true;
   }
 
-  // Whether a coefficient of `value` at zigzag place `k` fits what 8-bit samples make; a
-  // quantization step of 0 (a table never given) bounds nothing.
-  bool fits(const Component& c, int k, long long value) const {
-    const long long q = quantization_[std::size_t(c.quantization)][std::size_t(k)];
-    return q == 0 || std::llabs(value) * q <= kLargestCoefficient + q;
+  // Whether a coefficient of `magnitude` at zigzag place `k` fits what 8-bit samples make.
+  bool fits(const Component& c, int k, long long magnitude) const {
+    return magnitude <= largest_[std::size_t(c.quantization)][std::size_t(k)];
   }
 
   bool read_scan(const std::uint8_t* s, std::size_t n) {
@@ -315,7 +314,7 @@ class Walk {
   }
 
   // A coefficient's value: `size` bits, a leading 0 for a negative one.
-  bool value(int size, long long* v) {
+  bool value(int size, int* v) {
     int bits;
     if (!in_.bits(size, &bits)) return false;
     *v = size == 0 ? 0 : bits >= (1 << (size - 1)) ? bits : bits - (1 << size) + 1;
@@ -324,17 +323,19 @@ class Walk {
 
   // The DC coefficient, as its difference from the block before, scaled by `shift` bits.
   bool dc_difference(Component& c, int shift) {
-    int s;
-    long long difference;
+    int s, difference;
     if (!dc_[c.dc_table].decode(in_, &s) || s > kDcBits || !value(s, &difference)) return false;
     c.dc_prediction += difference;
-    return fits(c, 0, c.dc_prediction * (1LL << shift));
+    return fits(c, 0, std::llabs(c.dc_prediction) << shift);
   }
 
-  // A coefficient `size` bits long at place `k` of a band ending at `end`, scaled by `shift`.
+  // A coefficient `size` bits long at place `k` of a band ending at `end`, scaled by `shift`:
+  // its magnitude, from `size` bits with a leading 0 for a negative value.
   bool ac_coefficient(const Component& c, int k, int end, int size, int shift) {
-    long long v;
-    return k <= end && size + shift <= kAcBits && value(size, &v) && fits(c, k, v * (1LL << shift));
+    int bits;
+    if (k > end || size + shift > kAcBits || !in_.bits(size, &bits)) return false;
+    const int magnitude = bits >> (size - 1) ? bits : (1 << size) - 1 - bits;
+    return fits(c, k, magnitude << shift);
   }
 
   bool sequential_block(Component& c) {
@@ -432,7 +433,14 @@ class Walk {
   std::vector<Component> components_;
   int max_h_ = 1, max_v_ = 1;
   std::array<HuffmanTable, kTables> dc_, ac_;
-  std::array<std::array<int, 64>, kTables> quantization_{};  // in zigzag order
+  // The largest magnitude of each coefficient, in zigzag order, by quantization table; a table
+  // never given bounds nothing.
+  static constexpr int kUnbounded = 1 << 30;
+  std::array<std::array<int, 64>, kTables> largest_ = [] {
+    std::array<std::array<int, 64>, kTables> a{};
+    for (auto& t : a) t.fill(kUnbounded);
+    return a;
+  }();
   int restart_interval_ = 0;
   std::vector<int> scan_;  // the components of the current scan
   int start_ = 0, end_ = 63, high_ = 0, low_ = 0;
