@@ -308,10 +308,7 @@ class Walk {
     return high_ == 0 ? ac_first(c, nonzero) : ac_refine(c, nonzero);
   }
 
-  bool skip(int n) {
-    int v;
-    return in_.bits(n, &v);
-  }
+  bool skip(int n) { return in_.skip(n); }
 
   // A coefficient's value: `size` bits, a leading 0 for a negative one.
   bool value(int size, int* v) {
@@ -330,12 +327,10 @@ class Walk {
   }
 
   // A coefficient `size` bits long at place `k` of a band ending at `end`, scaled by `shift`:
-  // its magnitude, from `size` bits with a leading 0 for a negative value.
+  // the least magnitude of that many bits must fit.
   bool ac_coefficient(const Component& c, int k, int end, int size, int shift) {
-    int bits;
-    if (k > end || size + shift > kAcBits || !in_.bits(size, &bits)) return false;
-    const int magnitude = bits >> (size - 1) ? bits : (1 << size) - 1 - bits;
-    return fits(c, k, magnitude << shift);
+    return k <= end && size + shift <= kAcBits && fits(c, k, (1LL << (size - 1)) << shift) &&
+           skip(size);
   }
 
   bool sequential_block(Component& c) {

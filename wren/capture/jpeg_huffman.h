@@ -22,6 +22,12 @@ class EntropyReader {
     *value = int((buffer_ >> count_) & ((std::uint64_t(1) << n) - 1));
     return true;
   }
+  // The same, without looking at them.
+  bool skip(int n) {
+    if (count_ < n && (fill(), count_ < n)) return false;
+    count_ -= n;
+    return true;
+  }
   // The next 16 bits without taking them, zeros where the data has ended; `available`: how many
   // of them are data.
   int peek16(int* available) {
