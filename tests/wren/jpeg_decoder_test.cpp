@@ -342,10 +342,14 @@ TEST(JpegDecoder, FillBeforeMarkersLeavesThePictureExact) {
 // Bytes repeated inside a restart interval put the Huffman codes out of step: libjpeg finishes
 // the interval early and skips its genuine last bytes before the marker, saying only that it
 // skipped them, and makes a garbled picture. Where those bytes are zeros (an interval whose
-// data ends in 0x00), they look like fill; they are not, and the frame is dropped.
+// data ends in 0x00), they look like fill; they are not, and the frame is dropped. From a camera
+// that pads before its markers, a frame whose codes fall back into step within the interval has
+// only fill there; its codes give a run of coefficients past a block's end or a coefficient too
+// long, and it is dropped all the same.
 TEST(JpegDecoder, RepeatedBytesAreNoFillWhereverTheyEnd) {
   const Bytes pattern = made({.restarts = true});
   const Bytes grain = made({.restarts = true, .textured = true});
+  const Bytes padded = emulated_v4l2::padded_before_markers(grain, 3);
   struct Case {
     const Bytes* frame;
     std::size_t at, length;
@@ -354,11 +358,14 @@ TEST(JpegDecoder, RepeatedBytesAreNoFillWhereverTheyEnd) {
       {&pattern, 7010, 2, true}, {&pattern, 7053, 2, true}, {&pattern, 7129, 2, true},
       {&pattern, 7187, 2, true}, {&pattern, 7257, 2, true}, {&grain, 4978, 1, false},
       {&grain, 4993, 1, false},  {&grain, 9344, 1, false},  {&grain, 9356, 1, false},
+      {&padded, 817, 1, false},  {&padded, 908, 1, false},  {&padded, 1233, 1, false},
   };
   JpegDecoder decoder;
   Bytes rgb(std::size_t(kWidth) * kHeight * 3);
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.at) + (c.frame == &pattern ? " in the pattern" : " in grain"));
+    SCOPED_TRACE(std::to_string(c.at) + (c.frame == &pattern ? " in the pattern"
+                                         : c.frame == &grain ? " in grain"
+                                                             : " in padded grain"));
     const Bytes frame = emulated_v4l2::with_bytes_repeated(*c.frame, c.at, c.length);
     // What libjpeg makes of it: a garbled picture, and only a word on skipped bytes.
     std::vector<int> warnings;

@@ -9,7 +9,9 @@
 // bit up to the next marker must be what an encoder and a camera put there: the rest of that
 // byte in one bits (the encoder's padding), then only zero bytes and 0xFF fill. A stuffed
 // 0xFF 0x00 there is a data byte, a zero bit in the padding is data, and either means the data
-// did not end where the decoder stopped: the frame is not whole.
+// did not end where the decoder stopped: the frame is not whole. Nor is one whose codes give
+// what no encoder of 8-bit pictures writes (a run of coefficients past the end of a block, a
+// coefficient longer than 8-bit samples make), as codes out of step often do.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,7 +29,7 @@ struct JpegFill {
   // the data, or between the header's segments), up to where the walk stopped: at the end
   // marker, or before the first marker with anything else before it, or where the frame cannot
   // be walked further (coding this walk does not know, a size other than the one expected, a
-  // code no table has, data that runs into a marker).
+  // code no table has, codes no encoder writes, data that runs into a marker).
   std::vector<JpegFillMarker> markers;
   bool whole = false;  // the walk reached the end marker
 };
