@@ -50,11 +50,13 @@ std::vector<NowCase> now_cases() {
        NowCase::NoPicture},
       {"quiet_yuyv_8_buffers", "formats = YUYV 640x480\nbuffers = 8\nquiet_after = 20", 1500,
        NowCase::NoPicture},
-      // A second F2 while the first waits is not taken; Exit ends the wait, saving nothing.
+      // A second F2 while the first waits is not taken; Exit or the close box ends the wait,
+      // and wren, saving nothing.
       {"quiet_second_f2", "formats = MJPG 640x480\nquiet_after = 20", 1500, NowCase::NoPicture,
        "menu mnuCopy"},
       {"quiet_exit", "formats = MJPG 640x480\nquiet_after = 20", 1500, NowCase::Nothing,
        "menu mnuExit"},
+      {"quiet_close", "formats = MJPG 640x480\nquiet_after = 20", 1500, NowCase::Nothing, "close"},
       // Only damaged frames from the fifth on (a packet twice in each): none to save.
       {"damaged_mjpg", "formats = MJPG 640x480\njpeg_repeat = 3072 at 4000\nspoil_from = 5", 500,
        NowCase::OnlyDamaged},

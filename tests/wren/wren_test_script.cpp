@@ -11,6 +11,7 @@
 //   wait ms <n>
 //   menu <item>                        triggers mnuCopy, mnuFormat, mnuSelect ...; prints
 //                                      menu|<item>|<CLOCK_MONOTONIC in microseconds>
+//   close                              closes the window, as its close box does
 //   dialog list <combo>                the items of a combo box of the open dialog
 //   dialog choose <combo> <item>       selects the item with that text
 //   dialog ok | dialog cancel          the dialog's OK (its default button) or Cancel
@@ -166,7 +167,9 @@ class Script final : public QObject {
         return status_text().contains(line.section(QLatin1Char(' '), 2));
     }
     if (verb == QLatin1String("dialog")) return dialog() != nullptr;
-    if (verb == QLatin1String("menu") || verb == QLatin1String("print")) return main_form();
+    if (verb == QLatin1String("menu") || verb == QLatin1String("print") ||
+        verb == QLatin1String("close"))
+      return main_form();
     *error = QStringLiteral("not understood");
     return false;
   }
@@ -182,6 +185,8 @@ class Script final : public QObject {
         out({QStringLiteral("menu"), name, QString::number(monotonic_us())});
         a->trigger();
       });
+    } else if (w[0] == QLatin1String("close")) {
+      QTimer::singleShot(0, main_form(), &QWidget::close);
     } else if (w[0] == QLatin1String("print") && w.value(1) == QLatin1String("state")) {
       print_state();
     } else if (w[0] == QLatin1String("print") && w.value(1) == QLatin1String("frames")) {
