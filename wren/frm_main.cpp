@@ -28,6 +28,18 @@ constexpr std::uint32_t kScaledStyle = 0x50C40000, kUnscaledStyle = 0x50C00000;
 
 const QString kFailureTitle = QStringLiteral("错误信息");
 
+// Why there is no picture to save.
+QString no_picture_text(CaptureWindow::CopyFailure why) {
+  switch (why) {
+    case CaptureWindow::CopyFailure::OnlyDamaged:
+      return QStringLiteral("没有可保存的图像：摄像头送来的画面都已损坏。");
+    case CaptureWindow::CopyFailure::NoPicture:
+      return QStringLiteral("没有可保存的图像：摄像头还没有送来画面。");
+    default:
+      return QStringLiteral("没有可保存的图像：没有连接摄像头。");
+  }
+}
+
 }  // namespace
 
 QString capture_file_path() { return QDir::tempPath() + QStringLiteral("/TEMP.AVI"); }
@@ -176,6 +188,7 @@ void frmMain::unload(int exit_status) {
   exit_status_ = exit_status;
   Form_Unload();
   unloaded_ = true;
+  if (hCapWnd) hCapWnd->abandon_copy();  // a snapshot still waiting saves nothing
   close();
   emit ended(exit_status_);
 }
@@ -185,6 +198,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
   if (unloaded_) return;
   Form_Unload();
   unloaded_ = true;
+  if (hCapWnd) hCapWnd->abandon_copy();  // a snapshot still waiting saves nothing
   emit ended(exit_status_);
 }
 
@@ -195,14 +209,36 @@ void frmMain::mnuAllocate_Click() {
 
 void frmMain::mnuExit_Click() { unload(0); }
 
+// While a snapshot waits for the camera's frame, the window repaints and takes input, but its
+// commands wait too: a second snapshot, or another camera or format, would pull the frame away
+// from under it. Exit and the close box stay: they end the wait without a picture. The items
+// held are given back as they were.
+std::vector<QAction*> frmMain::hold_commands() {
+  std::vector<QAction*> held;
+  for (QMenu* menu : {mnuFile, mnuEdit, mnuControl})
+    for (QAction* a : menu->actions())
+      if (a != mnuExit && !a->isSeparator() && a->isEnabled()) {
+        a->setEnabled(false);
+        held.push_back(a);
+      }
+  return held;
+}
+
 void frmMain::mnuCopy_Click() {
-  if (unloaded_) return;  // one picture a run
+  if (unloaded_ || copying_) return;  // one picture a run
+  copying_ = true;
+  const std::vector<QAction*> held = hold_commands();
+  const bool copied = capEditCopy(hCapWnd);
+  for (QAction* a : held) a->setEnabled(true);
+  copying_ = false;
+  if (unloaded_) return;  // closed while the snapshot waited: nothing is saved
   // The picture is the frame the copy took itself: the clipboard may hold anything when no
   // driver delivered one.
-  const Frame* frame = capEditCopy(hCapWnd) ? hCapWnd->copied_frame() : nullptr;
+  const Frame* frame = copied ? hCapWnd->copied_frame() : nullptr;
   if (!frame) {
-    rt::dialogs().failure(kFailureTitle,
-                          QStringLiteral("没有可保存的图像：摄像头没有连接，或者还没有送来画面。"));
+    rt::dialogs().failure(
+        kFailureTitle,
+        no_picture_text(hCapWnd ? hCapWnd->copy_failure() : CaptureWindow::CopyFailure::NoCamera));
     return;
   }
   const Frame picture = *frame;

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -104,8 +105,10 @@ class frmMain final : public QMainWindow {
  private:
   void unload(int exit_status);
   void build_menus();
+  std::vector<QAction*> hold_commands();
 
   bool unloaded_ = false;
+  bool copying_ = false;  // a snapshot waits for the camera's frame
   int exit_status_ = 0;
 };
 

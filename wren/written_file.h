@@ -22,8 +22,7 @@ bool replace_file(const QString& path, const QByteArray& bytes, QString* reason)
 bool copy_over(const QString& from, const QString& to, QString* reason);
 
 // Makes `path` a regular file of `bytes` bytes, creating it when missing; refused, with a reason
-// in English like the capture window's other texts, for a link and for anything but a regular
-// file.
+// in Chinese, for a link and for anything but a regular file.
 bool allocate_file(const QString& path, qint64 bytes, QString* reason);
 
 }  // namespace wren

@@ -26,8 +26,11 @@ constexpr int kYuyvTolerance = 16, kJpegTolerance = 2;
 // still less than half the least difference of two colours of the pattern.
 constexpr int kJpegEdgeTolerance = 21;
 
-const QString kNoPicture =
-    QStringLiteral("错误信息|没有可保存的图像：摄像头没有连接，或者还没有送来画面。");
+// F2's box when there is nothing to save, by why.
+const QString kNoCamera = QStringLiteral("错误信息|没有可保存的图像：没有连接摄像头。");
+const QString kNoPictureYet = QStringLiteral("错误信息|没有可保存的图像：摄像头还没有送来画面。");
+const QString kOnlyDamaged =
+    QStringLiteral("错误信息|没有可保存的图像：摄像头送来的画面都已损坏。");
 
 // The largest difference of a component between the bitmap and the pattern; a message when
 // the file is no bitmap of that size.
@@ -74,9 +77,9 @@ TEST_F(EmulatedCamera, SnapshotHoldsThePatternTheCameraSent) {
     const char* streaming;
     int tolerance;
   } cases[] = {
-      {"yuyv", "formats = YUYV 640x480", "Streaming 640 x 480 YUYV", kYuyvTolerance},
-      {"mjpeg", "formats = MJPG 640x480", "Streaming 640 x 480 MJPG", kJpegTolerance},
-      {"yuyv with padded rows", "formats = YUYV 640x480\npadding = 96", "Streaming 640 x 480 YUYV",
+      {"yuyv", "formats = YUYV 640x480", "正在采集：640 x 480 YUYV", kYuyvTolerance},
+      {"mjpeg", "formats = MJPG 640x480", "正在采集：640 x 480 MJPG", kJpegTolerance},
+      {"yuyv with padded rows", "formats = YUYV 640x480\npadding = 96", "正在采集：640 x 480 YUYV",
        kYuyvTolerance},
   };
   for (const Case& c : cases) {
@@ -87,7 +90,7 @@ TEST_F(EmulatedCamera, SnapshotHoldsThePatternTheCameraSent) {
     EXPECT_EQ(r.exit_status, 0) << r.errors.toStdString();
     EXPECT_EQ(r.of(QStringLiteral("state")),
               QStringList{QStringLiteral("Emulated Camera|640x480|66|1")});
-    EXPECT_EQ(r.of(QStringLiteral("status")), QStringList{QString::fromLatin1(c.streaming)});
+    EXPECT_EQ(r.of(QStringLiteral("status")), QStringList{QString::fromUtf8(c.streaming)});
     EXPECT_TRUE(r.of(QStringLiteral("failure")).isEmpty());
     expect_pattern(picture(), 640, 480, c.tolerance);
   }
@@ -141,10 +144,9 @@ TEST_F(EmulatedCamera, FormatDialogChangesFormatAndSize) {
   EXPECT_EQ(r.of(QStringLiteral("list")),
             (QStringList{QStringLiteral("cmboFormat|0|YUYV 4:2:2 (YUYV)|Motion-JPEG (MJPG)"),
                          QStringLiteral("cmboSize|0|320 x 240|640 x 480")}));
-  EXPECT_EQ(
-      r.of(QStringLiteral("status")),
-      (QStringList{QStringLiteral("Streaming 320 x 240 YUYV"), QStringLiteral("Stream stopped"),
-                   QStringLiteral("Streaming 640 x 480 MJPG")}));
+  EXPECT_EQ(r.of(QStringLiteral("status")),
+            (QStringList{QStringLiteral("正在采集：320 x 240 YUYV"), QStringLiteral("采集已停止"),
+                         QStringLiteral("正在采集：640 x 480 MJPG")}));
   // The capture window took the new picture size.
   EXPECT_EQ(r.of(QStringLiteral("state")),
             (QStringList{QStringLiteral("Emulated Camera|320x240|66|1"),
@@ -163,7 +165,7 @@ TEST_F(EmulatedCamera, FormatsThatDoNotConvertAreNeitherUsedNorOffered) {
   EXPECT_EQ(r.of(QStringLiteral("list")),
             QStringList{QStringLiteral("cmboFormat|0|YUYV 4:2:2 (YUYV)")});
   EXPECT_EQ(r.of(QStringLiteral("status")),
-            QStringList{QStringLiteral("Streaming 640 x 480 YUYV")});
+            QStringList{QStringLiteral("正在采集：640 x 480 YUYV")});
   expect_pattern(picture(), 640, 480, kYuyvTolerance);
 }
 
@@ -202,7 +204,7 @@ TEST_F(EmulatedCamera, CameraWithoutAPictureIsNotConnected) {
     EXPECT_EQ(r.of(QStringLiteral("state")),
               QStringList{QStringLiteral("Emulated Camera|none|66|0")});
     EXPECT_TRUE(r.of(QStringLiteral("status")).isEmpty());
-    EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoPicture});
+    EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoCamera});
     EXPECT_FALSE(rt::file_exists(picture()));
   }
 }
@@ -215,11 +217,11 @@ TEST_F(EmulatedCamera, CameraLostWhileStreamingLeavesNoPictureBehind) {
   EXPECT_EQ(r.exit_status, 0) << r.errors.toStdString();
   // One message, however often the lost device would wake the program.
   EXPECT_EQ(r.of(QStringLiteral("status")),
-            (QStringList{QStringLiteral("Streaming 640 x 480 YUYV"),
-                         QStringLiteral("/dev/video0: No such device")}));
+            (QStringList{QStringLiteral("正在采集：640 x 480 YUYV"),
+                         QStringLiteral("/dev/video0：摄像头已断开")}));
   EXPECT_EQ(r.of(QStringLiteral("state")),
             QStringList{QStringLiteral("Emulated Camera|640x480|66|0")});
-  EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoPicture});
+  EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoCamera});
   EXPECT_FALSE(rt::file_exists(picture()));
 }
 
@@ -284,14 +286,14 @@ std::vector<BrokenCase> broken_cases() {
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: 0 of 614400 bytes"}},
+       {"丢弃了一帧画面：只有 0 字节，应有 614400 字节"}},
       {"bytesused_100", "formats = YUYV 640x480\nbytesused = 100", kVga, kNone},
       {"bytesused_short",
        "formats = YUYV 640x480\nbytesused = short",
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: 614399 of 614400 bytes"}},
+       {"丢弃了一帧画面：只有 614399 字节，应有 614400 字节"}},
       {"bytesused_exact", "formats = YUYV 640x480\nbytesused = 614400", kVga, kYuyvTolerance},
       {"bytesused_beyond_buffer", "formats = YUYV 640x480\nbytesused = beyond", kVga,
        kYuyvTolerance},
@@ -306,7 +308,7 @@ std::vector<BrokenCase> broken_cases() {
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: 307200 of 460800 bytes"}},
+       {"丢弃了一帧画面：只有 307200 字节，应有 460800 字节"}},
       {"nv12_one_byte_short", "formats = NV12 640x480\nbytesused = short", kVga, kNone},
       {"yu12_padded_luma_only", "formats = YU12 640x480\npadding = 64\nbytesused = luma", kVga,
        kNone},
@@ -317,13 +319,13 @@ std::vector<BrokenCase> broken_cases() {
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: the JPEG data is incomplete"}},
+       {"丢弃了一帧画面：JPEG 数据不完整"}},
       {"error_flagged",
        "formats = YUYV 640x480\nerror_flag = yes",
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: the camera marked it as damaged"}},
+       {"丢弃了一帧画面：摄像头标明它已损坏"}},
       {"mjpeg_error_flagged", "formats = MJPG 640x480\nerror_flag = yes", kVga, kNone},
       // Cut short with an end marker appended (the whole frame is 11,120 bytes): it passes any
       // look at its markers, and libv4lconvert would decode it grey below the cut.
@@ -332,7 +334,7 @@ std::vector<BrokenCase> broken_cases() {
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: the JPEG data is incomplete (2002 bytes)"}},
+       {"丢弃了一帧画面：JPEG 数据不完整（2002 字节）"}},
       {"mjpeg_cut_6000_end_marker", "formats = MJPG 640x480\njpeg_cut = 6000", kVga, kNone},
       {"mjpeg_cut_9000_end_marker", "formats = MJPG 640x480\njpeg_cut = 9000", kVga, kNone},
       {"mjpeg_cut_11000_end_marker", "formats = MJPG 640x480\njpeg_cut = 11000", kVga, kNone},
@@ -343,7 +345,7 @@ std::vector<BrokenCase> broken_cases() {
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: the JPEG data is incomplete"}},
+       {"丢弃了一帧画面：JPEG 数据不完整"}},
       {"mjpeg_component_scans_cut_after_2",
        "formats = MJPG 640x480\njpeg_scans = components\njpeg_scans_kept = 2", kVga, kNone},
       {"mjpeg_progressive_cut_after_1",
@@ -354,7 +356,7 @@ std::vector<BrokenCase> broken_cases() {
        kVga,
        kJpegTolerance,
        {"wait ms 700"},
-       {"Frame dropped: the JPEG data is incomplete"}},
+       {"丢弃了一帧画面：JPEG 数据不完整"}},
       {"mjpeg_component_scans", "formats = MJPG 640x480\njpeg_scans = components", kVga,
        kJpegTolerance},
       {"mjpeg_progressive", "formats = MJPG 640x480\njpeg_scans = progressive", kVga,
@@ -365,14 +367,14 @@ std::vector<BrokenCase> broken_cases() {
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: the JPEG data is damaged"}},
+       {"丢弃了一帧画面：JPEG 数据已损坏"}},
       // Nor do the tables of the frames before.
       {"mjpeg_without_quantization_tables_after_good",
        "formats = MJPG 640x480\njpeg_quantization = none\nspoil_from = 5",
        kVga,
        kJpegTolerance,
        {"wait ms 700"},
-       {"Frame dropped: the JPEG data is damaged"}},
+       {"丢弃了一帧画面：JPEG 数据已损坏"}},
       // A header whose size is not that of its data, or not the stream's.
       {"mjpeg_small_data_large_header",
        "formats = MJPG 640x480\njpeg_image = 320x240\njpeg_header = 640x480", kVga, kNone},
@@ -381,7 +383,7 @@ std::vector<BrokenCase> broken_cases() {
        kVga,
        kNone,
        {"wait ms 700"},
-       {"Frame dropped: the JPEG is 320 x 240, not 640 x 480"}},
+       {"丢弃了一帧画面：JPEG 图像是 320 x 240，不是 640 x 480"}},
       // Cameras that fill the buffer after the end marker.
       {"mjpeg_4_bytes_after_end", "formats = MJPG 640x480\njpeg_trailer = 4", kVga, kJpegTolerance},
       {"mjpeg_256_bytes_after_end", "formats = MJPG 640x480\njpeg_trailer = 256", kVga,
@@ -405,16 +407,16 @@ std::vector<BrokenCase> broken_cases() {
        "formats = YUYV 640x480\neio_after = 5\neio_count = 2",
        kVga,
        kYuyvTolerance,
-       {"wait status (2 of 3)", "wait status Streaming", "wait ms 300"},
-       {"/dev/video0: Input/output error; trying again (1 of 3)",
-        "/dev/video0: Input/output error; trying again (2 of 3)"}},
+       {"wait status （第 2 次", "wait status 正在采集", "wait ms 300"},
+       {"/dev/video0：摄像头读写出错；正在重试（第 1 次，共 3 次）",
+        "/dev/video0：摄像头读写出错；正在重试（第 2 次，共 3 次）"}},
       {"lasting_eio",
        "formats = YUYV 640x480\neio_after = 5\neio_count = 0",
        kVga,
        kNone,
-       {"wait status the stream has stopped"},
-       {"/dev/video0: Input/output error; trying again (3 of 3)",
-        "/dev/video0: Input/output error; the stream has stopped"}},
+       {"wait status ；采集已停止"},
+       {"/dev/video0：摄像头读写出错；正在重试（第 3 次，共 3 次）",
+        "/dev/video0：摄像头读写出错；采集已停止"}},
       // Interrupted a few times in a row: the call is made again at once, up to eight times,
       // and the stream goes on.
       {"transient_eintr", "formats = MJPG 640x480\neintr_after = 5\neio_count = 8", kVga,
@@ -424,36 +426,36 @@ std::vector<BrokenCase> broken_cases() {
        "formats = MJPG 640x480\neintr_after = 0\neio_count = 0",
        kVga,
        kNone,
-       {"wait status the stream has stopped"},
-       {"/dev/video0: Interrupted system call; trying again (3 of 3)",
-        "/dev/video0: Interrupted system call; the stream has stopped"}},
+       {"wait status ；采集已停止"},
+       {"/dev/video0：操作被中断；正在重试（第 3 次，共 3 次）",
+        "/dev/video0：操作被中断；采集已停止"}},
       // A buffer the camera does not take back is given again as a frame is asked for again;
       // the stream goes on when it takes it, and is given up when it never does.
       {"qbuf_interrupted_beyond_the_retries",
        "formats = MJPG 640x480\nfailing = QBUF\neintr_after = 5\neio_count = 9",
        kVga,
        kJpegTolerance,
-       {"wait status (1 of 3)", "wait status Streaming", "wait ms 300"},
-       {"/dev/video0: Interrupted system call; trying again (1 of 3)"}},
+       {"wait status （第 1 次", "wait status 正在采集", "wait ms 300"},
+       {"/dev/video0：操作被中断；正在重试（第 1 次，共 3 次）"}},
       {"transient_qbuf_eio",
        "formats = YUYV 640x480\nfailing = QBUF\neio_after = 5\neio_count = 1",
        kVga,
        kYuyvTolerance,
-       {"wait status (1 of 3)", "wait status Streaming", "wait ms 300"},
-       {"/dev/video0: Input/output error; trying again (1 of 3)"}},
+       {"wait status （第 1 次", "wait status 正在采集", "wait ms 300"},
+       {"/dev/video0：摄像头读写出错；正在重试（第 1 次，共 3 次）"}},
       {"lasting_qbuf_eio",
        "formats = YUYV 640x480\nfailing = QBUF\neio_after = 5\neio_count = 0",
        kVga,
        kNone,
-       {"wait status the stream has stopped"},
-       {"/dev/video0: Input/output error; trying again (3 of 3)",
-        "/dev/video0: Input/output error; the stream has stopped"}},
+       {"wait status ；采集已停止"},
+       {"/dev/video0：摄像头读写出错；正在重试（第 3 次，共 3 次）",
+        "/dev/video0：摄像头读写出错；采集已停止"}},
       {"lasting_qbuf_eintr",
        "formats = MJPG 640x480\nfailing = QBUF\neintr_after = 5\neio_count = 0",
        kVga,
        kNone,
-       {"wait status the stream has stopped"},
-       {"/dev/video0: Interrupted system call; the stream has stopped"}},
+       {"wait status ；采集已停止"},
+       {"/dev/video0：操作被中断；采集已停止"}},
       // Woken with no frame to hand over: a while is no fault; for good, it ends the stream as
       // a failing call does (its CPU time: bench/wren/wren_eagain_bench).
       {"transient_eagain", "formats = MJPG 640x480\neagain_after = 5\neio_count = 20", kVga,
@@ -462,9 +464,9 @@ std::vector<BrokenCase> broken_cases() {
        "formats = MJPG 640x480\neagain_after = 5\neio_count = 0",
        kVga,
        kNone,
-       {"wait status the stream has stopped"},
-       {"/dev/video0: Resource temporarily unavailable; trying again (3 of 3)",
-        "/dev/video0: Resource temporarily unavailable; the stream has stopped"}},
+       {"wait status ；采集已停止"},
+       {"/dev/video0：摄像头暂时没有可取的画面；正在重试（第 3 次，共 3 次）",
+        "/dev/video0：摄像头暂时没有可取的画面；采集已停止"}},
   };
 }
 
@@ -476,7 +478,7 @@ TEST_P(BrokenCamera, NeitherCrashesNorSavesWhatIsNotThePattern) {
   const BrokenCase& c = GetParam();
   wren.set_cameras(QByteArray("[/dev/video0]\ncard = Emulated Camera\n") + c.camera + "\n");
   QStringList script;
-  for (const char* w : c.waits) script << QString::fromLatin1(w);
+  for (const char* w : c.waits) script << QString::fromUtf8(w);
   script << QStringLiteral("print state") << QStringLiteral("menu mnuCopy")
          << QStringLiteral("menu mnuExit");
   const WrenResult r = run(script);
@@ -490,12 +492,17 @@ TEST_P(BrokenCamera, NeitherCrashesNorSavesWhatIsNotThePattern) {
   }
   for (const char* want : c.statuses) {
     const bool shown = std::any_of(statuses.begin(), statuses.end(), [&](const QString& s) {
-      return s.startsWith(QString::fromLatin1(want));
+      return s.startsWith(QString::fromUtf8(want));
     });
     EXPECT_TRUE(shown) << want << "\n" << statuses.join(QLatin1Char('\n')).toStdString();
   }
   if (c.tolerance == kNone) {
-    EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoPicture});
+    // No camera when there is no stream or it has stopped; otherwise every frame was damaged.
+    const bool stopped = std::any_of(c.statuses.begin(), c.statuses.end(), [](const char* t) {
+      return QString::fromUtf8(t).endsWith(QStringLiteral("采集已停止"));
+    });
+    const QString box = size == QLatin1String("none") || stopped ? kNoCamera : kOnlyDamaged;
+    EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{box});
     EXPECT_FALSE(rt::file_exists(picture()));
   } else {
     EXPECT_TRUE(r.of(QStringLiteral("failure")).isEmpty());
@@ -537,7 +544,7 @@ TEST_F(EmulatedCamera, FramesThatDecodeWholeAreShownAndSaved) {
         run({"wait picture", "print frames", "wait ms 1000", "print frames", "menu mnuCopy"});
     EXPECT_EQ(r.exit_status, 0) << r.errors.toStdString();
     EXPECT_EQ(r.of(QStringLiteral("status")),
-              QStringList{QStringLiteral("Streaming 640 x 480 MJPG")});
+              QStringList{QStringLiteral("正在采集：640 x 480 MJPG")});
     const QStringList frames = r.of(QStringLiteral("frames"));
     ASSERT_EQ(frames.size(), 2);
     EXPECT_GE(frames[1].section(QLatin1Char('|'), 0, 0).toInt() -
@@ -566,12 +573,11 @@ TEST_F(EmulatedCamera, FramesWithLeftoverDataAreNeverThePicture) {
     const char* dropped;  // the status that says so, or none
   } cases[] = {
       {"a packet twice before the end marker", "jpeg_repeat = 3072 at 4000",
-       "Frame dropped: the JPEG data is damaged (14192 bytes): Corrupt JPEG data: 3064 "
-       "extraneous bytes before marker 0xd9"},
+       "丢弃了一帧画面：JPEG 数据已损坏（14192 字节）：标记 0xd9 前多出 3064 字节"},
       {"bytes twice inside a restart interval", "jpeg_restarts = yes\njpeg_repeat = 16 at 5000",
-       "Frame dropped: the JPEG data is damaged"},
+       "丢弃了一帧画面：JPEG 数据已损坏"},
       {"zero-padded, a packet twice", "jpeg_pad = 3\njpeg_repeat = 3072 at 4000",
-       "Frame dropped: the JPEG data is damaged"},
+       "丢弃了一帧画面：JPEG 数据已损坏"},
       {"optimised tables left out", "jpeg_huffman = dropped", nullptr},
       {"optimised tables left out, restart markers", "jpeg_huffman = dropped\njpeg_restarts = yes",
        nullptr},
@@ -585,14 +591,15 @@ TEST_F(EmulatedCamera, FramesWithLeftoverDataAreNeverThePicture) {
           "\nspoil_from = 5\n");
       QStringList script{QStringLiteral("wait picture")};
       if (!preview) script << QStringLiteral("menu mnuPreview");
+      // Without the preview, F2 waits up to 2 s for a good frame.
       script << QStringLiteral("wait ms 700") << QStringLiteral("menu mnuCopy")
-             << QStringLiteral("menu mnuExit");
+             << QStringLiteral("wait ms 2500") << QStringLiteral("menu mnuExit");
       const WrenResult r = run(script);
       EXPECT_EQ(r.exit_status, 0) << r.errors.toStdString();
       const QStringList statuses = r.of(QStringLiteral("status"));
       if (c.dropped && preview) {
         EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [&](const QString& s) {
-          return s.startsWith(QString::fromLatin1(c.dropped));
+          return s.startsWith(QString::fromUtf8(c.dropped));
         })) << statuses.join(QLatin1Char('\n')).toStdString();
       }
       if (preview) {
@@ -602,7 +609,7 @@ TEST_F(EmulatedCamera, FramesWithLeftoverDataAreNeverThePicture) {
         ASSERT_EQ(bmp.height, 480);
         EXPECT_TRUE(bmp.rgb == good);
       } else {
-        EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoPicture});
+        EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kOnlyDamaged});
         EXPECT_FALSE(rt::file_exists(picture()));
       }
     }
@@ -652,23 +659,22 @@ TEST_F(EmulatedCamera, PreviewOffWithoutAGoodFrameSaysWhyAgain) {
     const char* camera;
     const char* why;
   } cases[] = {
-      {"formats = MJPG 640x480\njpeg_repeat = 3072 at 4000",
-       "Frame dropped: the JPEG data is damaged"},
-      {"formats = YUYV 640x480\nerror_flag = yes", "Frame dropped: the camera marked it"},
+      {"formats = MJPG 640x480\njpeg_repeat = 3072 at 4000", "丢弃了一帧画面：JPEG 数据已损坏"},
+      {"formats = YUYV 640x480\nerror_flag = yes", "丢弃了一帧画面：摄像头标明它"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.camera);
     wren.set_cameras(QByteArray("[/dev/video0]\ncard = Emulated Camera\nspoil_from = 5\n") +
                      c.camera + "\n");
-    const WrenResult r = run({"wait picture", "wait status Frame dropped", "menu mnuPreview",
-                              "menu mnuCopy", "menu mnuExit"});
+    const WrenResult r = run({"wait picture", "wait status 丢弃了一帧画面", "menu mnuPreview",
+                              "menu mnuCopy", "wait ms 2500", "menu mnuExit"});
     EXPECT_EQ(r.exit_status, 0) << r.errors.toStdString();
-    EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kNoPicture});
+    EXPECT_EQ(r.of(QStringLiteral("failure")), QStringList{kOnlyDamaged});
     const QStringList statuses = r.of(QStringLiteral("status"));
     const qsizetype cleared = statuses.lastIndexOf(QString());
     ASSERT_GE(cleared, 0) << statuses.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(std::any_of(statuses.begin() + cleared, statuses.end(), [&](const QString& s) {
-      return s.startsWith(QString::fromLatin1(c.why));
+      return s.startsWith(QString::fromUtf8(c.why));
     })) << statuses.join(QLatin1Char('\n')).toStdString();
   }
 }

@@ -225,8 +225,7 @@ TEST(FrmMain, AllocateDoesNotFollowALinkAtTheCaptureFile) {
   f.mnuAllocate->trigger();
   EXPECT_EQ(fx.folder.read(QStringLiteral("velmo41.db")), QByteArray("years of data"));
   EXPECT_EQ(QFileInfo(avi).symLinkTarget(), member);
-  EXPECT_EQ(f.StatusBar->text(),
-            QStringLiteral("Cannot allocate the capture file %1: it is a symbolic link").arg(avi));
+  EXPECT_EQ(f.StatusBar->text(), QStringLiteral("无法预留采集文件 %1：它是一个符号链接").arg(avi));
   EXPECT_TRUE(fx.dialogs.shown().empty());
   EXPECT_FALSE(f.unloaded());
 }

@@ -1,6 +1,7 @@
 #include "wren/capture/jpeg_decoder.h"
 
 #include <gtest/gtest.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "jpeg_edit.h"
 #include "pattern.h"
+#include "tests/wren/encoded_frames.h"
 
 namespace wren::capture {
 namespace {
@@ -299,31 +301,88 @@ TEST(JpegDecoder, SaysWhatIsWrong) {
   QString why;
   const Bytes cut = cut_with_end_marker(good, 6000);
   decoder.decode(cut.data(), cut.size(), kWidth, kHeight, rgb.data(), &why);
-  EXPECT_EQ(why, QStringLiteral("the JPEG data is incomplete (6002 bytes)"));
+  EXPECT_EQ(why, QStringLiteral("JPEG 数据不完整（6002 字节）"));
   const Bytes small = emulated_v4l2::pattern_jpeg(320, 240);
   decoder.decode(small.data(), small.size(), kWidth, kHeight, rgb.data(), &why);
-  EXPECT_EQ(why, QStringLiteral("the JPEG is 320 x 240, not 640 x 480"));
+  EXPECT_EQ(why, QStringLiteral("JPEG 图像是 320 x 240，不是 640 x 480"));
   const Bytes twice = emulated_v4l2::with_bytes_repeated(good, 4000, 3072);
   decoder.decode(twice.data(), twice.size(), kWidth, kHeight, rgb.data(), &why);
-  EXPECT_EQ(why, QStringLiteral("the JPEG data is damaged (14192 bytes): Corrupt JPEG data: 3064 "
-                                "extraneous bytes before marker 0xd9"));
+  EXPECT_EQ(why, QStringLiteral("JPEG 数据已损坏（14192 字节）：标记 0xd9 前多出 3064 字节"));
+  const Bytes bare = emulated_v4l2::without_segments(good, 0xDB);
+  decoder.decode(bare.data(), bare.size(), kWidth, kHeight, rgb.data(), &why);
+  EXPECT_EQ(why, QStringLiteral("JPEG 数据已损坏（%1 字节）：缺少量化表").arg(bare.size()));
 }
 
-// Fill before a marker is skipped, and the picture is that of the frame without it.
-TEST(JpegDecoder, PaddingLeavesThePictureAsItWas) {
-  const Bytes plain = made({.restarts = true});
-  const Bytes want = emulated_v4l2::decode_jpeg(plain);
-  ASSERT_FALSE(want.empty());
+// Real encoder output of every kind, plain and with fill of zero bytes or 0xFF, 1 to 16 of them,
+// before every restart marker and the end marker: whole, and pixel for pixel the picture libjpeg
+// makes of the plain frame.
+TEST(JpegDecoder, FillBeforeMarkersLeavesThePictureExact) {
   JpegDecoder decoder;
-  Bytes rgb(want.size());
-  for (std::size_t pad : {1, 2, 3, 5, 8, 40}) {
-    SCOPED_TRACE(pad);
-    const Bytes padded = emulated_v4l2::padded_before_markers(plain, pad);
+  for (const test::EncodedKind& kind : test::encoded_kinds()) {
+    const Bytes plain = test::encode(kind);
+    const Bytes want = emulated_v4l2::decode_jpeg(plain);
+    ASSERT_FALSE(want.empty()) << kind.name;
+    Bytes rgb(want.size());
+    for (const std::uint8_t byte : {0x00, 0xFF}) {
+      for (std::size_t n = 0; n <= 16; ++n) {
+        SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(n) + " x " +
+                     std::to_string(byte));
+        const Bytes padded = n ? emulated_v4l2::padded_before_markers(plain, n, byte) : plain;
+        QString why;
+        ASSERT_EQ(
+            decoder.decode(padded.data(), padded.size(), kind.width, kind.height, rgb.data(), &why),
+            FrameFault::None)
+            << why.toStdString();
+        EXPECT_TRUE(rgb == want);
+      }
+    }
+  }
+}
+
+// Bytes repeated inside a restart interval put the Huffman codes out of step: libjpeg finishes
+// the interval early and skips its genuine last bytes before the marker, saying only that it
+// skipped them, and makes a garbled picture. Where those bytes are zeros (an interval whose
+// data ends in 0x00), they look like fill; they are not, and the frame is dropped. From a camera
+// that pads before its markers, a frame whose codes fall back into step within the interval has
+// only fill there; its codes give a run of coefficients past a block's end or a coefficient too
+// long, and it is dropped all the same.
+TEST(JpegDecoder, RepeatedBytesAreNoFillWhereverTheyEnd) {
+  const Bytes pattern = made({.restarts = true});
+  const Bytes grain = made({.restarts = true, .textured = true});
+  const Bytes padded = emulated_v4l2::padded_before_markers(grain, 3);
+  struct Case {
+    const Bytes* frame;
+    std::size_t at, length;
+    bool zero_end;  // the interval's data ends in 0x00
+  } cases[] = {
+      {&pattern, 7010, 2, true}, {&pattern, 7053, 2, true}, {&pattern, 7129, 2, true},
+      {&pattern, 7187, 2, true}, {&pattern, 7257, 2, true}, {&grain, 4978, 1, false},
+      {&grain, 4993, 1, false},  {&grain, 9344, 1, false},  {&grain, 9356, 1, false},
+      {&padded, 817, 1, false},  {&padded, 908, 1, false},  {&padded, 1233, 1, false},
+  };
+  JpegDecoder decoder;
+  Bytes rgb(std::size_t(kWidth) * kHeight * 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at) + (c.frame == &pattern ? " in the pattern"
+                                         : c.frame == &grain ? " in grain"
+                                                             : " in padded grain"));
+    const Bytes frame = emulated_v4l2::with_bytes_repeated(*c.frame, c.at, c.length);
+    // What libjpeg makes of it: a garbled picture, and only a word on skipped bytes.
+    std::vector<int> warnings;
+    const Bytes garbled = emulated_v4l2::decode_jpeg(frame, &warnings);
+    ASSERT_FALSE(warnings.empty());
+    for (const int w : warnings) EXPECT_EQ(w, JWRN_EXTRANEOUS_DATA);
+    EXPECT_FALSE(garbled == emulated_v4l2::decode_jpeg(*c.frame));
+    if (c.zero_end) {
+      const auto marker =
+          std::find_if(frame.begin() + std::ptrdiff_t(c.at), frame.end() - 1,
+                       [&](const std::uint8_t& b) { return b == 0xFF && (&b)[1] != 0x00; });
+      EXPECT_EQ(marker[-1], 0x00);
+    }
     QString why;
-    ASSERT_EQ(decoder.decode(padded.data(), padded.size(), kWidth, kHeight, rgb.data(), &why),
-              FrameFault::None)
+    EXPECT_EQ(decoder.decode(frame.data(), frame.size(), kWidth, kHeight, rgb.data(), &why),
+              FrameFault::JpegDamaged)
         << why.toStdString();
-    EXPECT_TRUE(rgb == want);
   }
 }
 

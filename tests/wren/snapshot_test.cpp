@@ -192,8 +192,7 @@ TEST(Snapshot, NoCameraSavesNothingWhateverTheClipboardHolds) {
   Ended ended(f);
   f.mnuCopy->trigger();
   EXPECT_EQ(fx.dialogs.lines(),
-            std::vector<QString>{
-                QStringLiteral("错误信息|没有可保存的图像：摄像头没有连接，或者还没有送来画面。")});
+            std::vector<QString>{QStringLiteral("错误信息|没有可保存的图像：没有连接摄像头。")});
   EXPECT_FALSE(rt::file_exists(fx.folder.file(QStringLiteral("000.bmp"))));
   EXPECT_EQ(QDir(fx.folder.path()).entryList(QDir::Files), QStringList());
   // The user can still choose another camera and try again.

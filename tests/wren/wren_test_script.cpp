@@ -9,7 +9,9 @@
 //   wait picture | wait nopicture      there is a picture to save / there is none
 //   wait status <text>                 the status bar text contains <text>
 //   wait ms <n>
-//   menu <item>                        triggers mnuCopy, mnuFormat, mnuSelect ...
+//   menu <item>                        triggers mnuCopy, mnuFormat, mnuSelect ...; prints
+//                                      menu|<item>|<CLOCK_MONOTONIC in microseconds>
+//   close                              closes the window, as its close box does
 //   dialog list <combo>                the items of a combo box of the open dialog
 //   dialog choose <combo> <item>       selects the item with that text
 //   dialog ok | dialog cancel          the dialog's OK (its default button) or Cancel
@@ -17,6 +19,10 @@
 //                                      <picture: 0 or 1>   (none for the size: no driver)
 //   print frames                       frames|<shown>|<ms since start>|<process CPU ms>|
 //                                      <thread CPU ms>
+//   print loop                         loop|<ticks>|<longest gap in ms>: the script's own
+//                                      ticks (every 10 ms) since the last such line, and the
+//                                      longest time between two: how the window's event loop
+//                                      went on meanwhile
 //
 // A message box prints notice|, failure| or question|<title>|<text> and takes its default
 // button. A command that cannot be done in 10 s, or that is not understood, ends the program
@@ -33,6 +39,7 @@
 #include <QPushButton>
 #include <QSize>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -54,6 +61,12 @@ double cpu_ms(clockid_t clock) {
   timespec t{};
   clock_gettime(clock, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+long long monotonic_us() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return (long long)t.tv_sec * 1000000 + t.tv_nsec / 1000;
 }
 
 QWidget* main_form() {
@@ -92,6 +105,10 @@ class Script final : public QObject {
  private:
   // One command a tick; the ticks go on inside the loop of a modal dialog, so they drive it.
   void tick() {
+    const qint64 now = clock_.elapsed();
+    if (ticks_ > 0) longest_gap_ = std::max(longest_gap_, now - last_tick_);
+    last_tick_ = now;
+    ++ticks_;
     watch_status();
     if (answer_box()) return;
     while (pc_ < lines_.size() && lines_[pc_].trimmed().isEmpty()) ++pc_;
@@ -150,7 +167,9 @@ class Script final : public QObject {
         return status_text().contains(line.section(QLatin1Char(' '), 2));
     }
     if (verb == QLatin1String("dialog")) return dialog() != nullptr;
-    if (verb == QLatin1String("menu") || verb == QLatin1String("print")) return main_form();
+    if (verb == QLatin1String("menu") || verb == QLatin1String("print") ||
+        verb == QLatin1String("close"))
+      return main_form();
     *error = QStringLiteral("not understood");
     return false;
   }
@@ -162,7 +181,12 @@ class Script final : public QObject {
       if (!a) return fail(QStringLiteral("no such menu item"), line);
       // From the event loop: a modal dialog's own loop must not run inside this tick, since a
       // timer is not delivered again while its handler runs.
-      QTimer::singleShot(0, a, &QAction::trigger);
+      QTimer::singleShot(0, a, [a, name = w[1]] {
+        out({QStringLiteral("menu"), name, QString::number(monotonic_us())});
+        a->trigger();
+      });
+    } else if (w[0] == QLatin1String("close")) {
+      QTimer::singleShot(0, main_form(), &QWidget::close);
     } else if (w[0] == QLatin1String("print") && w.value(1) == QLatin1String("state")) {
       print_state();
     } else if (w[0] == QLatin1String("print") && w.value(1) == QLatin1String("frames")) {
@@ -170,6 +194,10 @@ class Script final : public QObject {
       out({"frames", QString::number(c ? c->property("frames_shown").toInt() : 0),
            QString::number(clock_.elapsed()), QString::number(cpu_ms(CLOCK_PROCESS_CPUTIME_ID)),
            QString::number(cpu_ms(CLOCK_THREAD_CPUTIME_ID))});
+    } else if (w[0] == QLatin1String("print") && w.value(1) == QLatin1String("loop")) {
+      out({"loop", QString::number(ticks_), QString::number(longest_gap_)});
+      ticks_ = 0;
+      longest_gap_ = 0;
     } else if (w[0] == QLatin1String("dialog")) {
       run_dialog(line, w);
     } else if (w[0] != QLatin1String("wait")) {
@@ -225,6 +253,7 @@ class Script final : public QObject {
   QElapsedTimer since_, clock_;
   QTimer timer_;
   bool watching_ = false;
+  qint64 ticks_ = 0, last_tick_ = 0, longest_gap_ = 0;
 
  private slots:
   // The status bar's signal, connected by name.

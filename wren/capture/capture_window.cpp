@@ -101,7 +101,10 @@ void CaptureWindow::report(CallbackKind kind, int id, const QString& text) {
 }
 
 bool CaptureWindow::driver_connect(int index) {
-  // The driver in use is let go first, so that asking for the same one again reopens it.
+  // The driver in use is let go first, so that asking for the same one again reopens it; a copy
+  // waiting for its frame gets none.
+  ++connects_;
+  if (waiting_) waiting_->quit();
   device_.reset();
   driver_index_ = -1;
   update_timer();
@@ -207,13 +210,84 @@ QImage CaptureWindow::image_of(const Frame& frame) {
 // With the preview on, the copy is the picture shown, or a newer one; with it off, the picture
 // on screen may be long gone, so the copy is what the camera sends now.
 bool CaptureWindow::edit_copy() {
-  const Frame* f = !device_   ? nullptr
-                   : preview_ ? device_->current_frame()
-                              : device_->fresh_frame(kFreshFrameWaitMs);
-  copied_ = f ? *f : Frame();
+  if (waiting_) return false;  // one copy at a time
+  copied_ = Frame();
+  copy_failure_ = CopyFailure::None;
+  abandoned_ = false;
+  const Frame* f = nullptr;
+  if (!device_) {
+    copy_failure_ = CopyFailure::NoCamera;
+  } else if (preview_) {
+    f = device_->current_frame();
+    if (!f)
+      copy_failure_ = !device_->streaming()           ? CopyFailure::NoCamera
+                      : device_->frames_dropped() > 0 ? CopyFailure::OnlyDamaged
+                                                      : CopyFailure::NoPicture;
+  } else {
+    f = frame_of_now();
+  }
   if (!f) return false;
+  copied_ = *f;
   QGuiApplication::clipboard()->setImage(image_of(*f));
   return true;
+}
+
+// A frame the camera sent after the copy was asked for, or at most one frame interval before;
+// otherwise the first good one it sends within the wait. The window goes on meanwhile: it
+// repaints and takes input, and a frame's arrival ends the wait at once.
+const Frame* CaptureWindow::frame_of_now() {
+  Device* d = device_.get();
+  const unsigned connects = connects_;
+  const Moment since = monotonic_now() - d->frame_interval();
+  const std::uint64_t dropped = d->frames_dropped();
+  const Frame* f = d->frame_sent_since(since);
+  if (!f && d->streaming()) {
+    QEventLoop loop;
+    waiting_ = &loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const std::function<void()> arrived = d->frame_arrived, ended = d->stream_ended;
+    d->frame_arrived = [&] {
+      if (arrived) arrived();
+      loop.quit();
+    };
+    d->stream_ended = [&] {
+      if (ended) ended();
+      loop.quit();
+    };
+    deadline.start(kFreshFrameWaitMs);
+    auto here = [&] { return connects_ == connects && !abandoned_; };
+    while (!f && here() && deadline.isActive() && d->streaming()) {
+      loop.exec();
+      if (here()) f = d->frame_sent_since(since);
+    }
+    if (connects_ == connects) {
+      d->frame_arrived = arrived;
+      d->stream_ended = ended;
+    }
+    waiting_ = nullptr;
+    if (connects_ != connects) {
+      copy_failure_ = CopyFailure::NoCamera;
+      return nullptr;
+    }
+  }
+  if (f || abandoned_) return f;
+  if (!d->streaming()) {
+    copy_failure_ = CopyFailure::NoCamera;
+  } else if (d->frames_dropped() != dropped) {
+    copy_failure_ = CopyFailure::OnlyDamaged;
+    // Why, again: the line may have been cleared since it said so.
+    report(OnError, kFormatError, d->last_drop());
+  } else {
+    copy_failure_ = CopyFailure::NoPicture;
+  }
+  return nullptr;
+}
+
+void CaptureWindow::abandon_copy() {
+  abandoned_ = true;
+  if (waiting_) waiting_->quit();
 }
 
 bool CaptureWindow::dlg_video_format() {
@@ -254,12 +328,11 @@ bool CaptureWindow::file_alloc(long bytes) {
   if (!device_ || capture_file_.isEmpty() || bytes < 0) return false;
   QString why;
   if (is_symbolic_link(capture_file_))
-    why = QStringLiteral("it is a symbolic link");
+    why = QStringLiteral("它是一个符号链接");
   else if (rt::is_read_only(capture_file_))
-    why = QStringLiteral("the file is read-only");
+    why = QStringLiteral("文件是只读的");
   if (why.isEmpty() && allocate_file(capture_file_, bytes, &why)) return true;
-  report(OnError, kDeviceError,
-         QStringLiteral("Cannot allocate the capture file %1: %2").arg(capture_file_, why));
+  report(OnError, kDeviceError, QStringLiteral("无法预留采集文件 %1：%2").arg(capture_file_, why));
   return false;
 }
 

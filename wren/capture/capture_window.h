@@ -1,7 +1,9 @@
 #pragma once
 // The capture window: a child window with its own title bar and sizing frame that connects a
 // capture driver, previews its frames and answers the capture messages (see avicap.h).
+#include <QEventLoop>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -85,8 +87,12 @@ class CaptureWindow final : public QWidget {
   // The driver's newest frame, converted now if it has not been yet; null when there is none.
   const Frame* current_frame() { return device_ ? device_->current_frame() : nullptr; }
   bool has_picture() { return current_frame() != nullptr; }
-  // The frame the last copy put on the clipboard; null when it put none.
+  // The frame the last copy put on the clipboard; null when it put none, and then why.
   const Frame* copied_frame() const { return copied_.empty() ? nullptr : &copied_; }
+  enum class CopyFailure { None, NoCamera, NoPicture, OnlyDamaged };
+  CopyFailure copy_failure() const { return copy_failure_; }
+  // Ends a copy that waits for the camera's next frame, without a frame: the window goes.
+  void abandon_copy();
   QSize image_size() const;  // the driver's; empty when none is connected
   bool previewing() const { return preview_; }
   bool scaling() const { return scale_; }
@@ -107,6 +113,7 @@ class CaptureWindow final : public QWidget {
   void report(CallbackKind kind, int id, const QString& text);
   void preview_tick();
   void update_timer();
+  const Frame* frame_of_now();
 
   QString title_;
   std::uint32_t style_;
@@ -122,6 +129,10 @@ class CaptureWindow final : public QWidget {
   QImage shown_;
   int frames_shown_ = 0;
   Frame copied_;
+  CopyFailure copy_failure_ = CopyFailure::None;
+  QPointer<QEventLoop> waiting_;  // the loop of a copy that waits for a frame
+  bool abandoned_ = false;
+  unsigned connects_ = 0;  // drivers connected, so that a wait knows its device is still the one
   QString capture_file_;
   CAPTUREPARMS setup_;
   enum class Drag { None, Move, Right, Bottom, Corner } drag_ = Drag::None;

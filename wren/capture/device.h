@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "wren/capture/frame.h"
+#include "wren/capture/monotonic_clock.h"
 
 namespace wren::capture {
 
@@ -52,14 +53,21 @@ class Device {
   // since the last call is converted now: frames are converted only when they are shown or
   // saved.
   virtual const Frame* current_frame() = 0;
-  // For a snapshot while nothing is shown: the newest frame the device has delivered when that
-  // one is good, otherwise the first good one it delivers within `timeout_ms`; null when none
-  // came, the status line then saying why the frames that did come were dropped. Never a frame
-  // held from before. A device whose current frame is always its newest has nothing to wait for.
-  virtual const Frame* fresh_frame(int timeout_ms) {
-    static_cast<void>(timeout_ms);
+  // For a snapshot while nothing is shown: the newest good frame that the camera sent at
+  // `since` or later, converted now; null when there is none yet. The frames the driver holds
+  // are taken first, so that the newest is the one judged. A device whose current frame is made
+  // when it is asked for answers with that.
+  virtual const Frame* frame_sent_since(Moment since) {
+    static_cast<void>(since);
     return current_frame();
   }
+  // How long the camera takes for a frame, as it says; zero when it does not.
+  virtual Moment frame_interval() const { return Moment(0); }
+  // False once the stream has stopped for good: no frame comes any more.
+  virtual bool streaming() const { return true; }
+  // The frames dropped since the stream started, and why the newest of them was.
+  virtual std::uint64_t frames_dropped() const { return 0; }
+  virtual QString last_drop() const { return {}; }
 
   virtual std::vector<FormatChoice> formats() const = 0;
   virtual std::uint32_t pixel_format() const = 0;
@@ -72,8 +80,10 @@ class Device {
   virtual std::vector<Control> controls() const = 0;
   virtual bool set_control(std::uint32_t id, int value, QString* error) = 0;
 
-  // Called on the thread that owns the capture window.
+  // Called on the thread that owns the capture window: a good frame came; the stream stopped
+  // for good.
   std::function<void()> frame_arrived;
+  std::function<void()> stream_ended;
   std::function<void(int id, const QString& text)> status;
   std::function<void(int id, const QString& text)> error;
 };

@@ -29,8 +29,11 @@ struct FrameCheck {
   bool good = false;
   FrameFault fault = FrameFault::None;
   std::size_t used = 0;  // the bytes to convert: what the camera filled, within the buffer
-  QString why;           // why a frame is dropped, in English like the device's other texts
+  QString why;           // why a frame is dropped, for the status line
 };
+
+// "JPEG 数据不完整（n 字节）": a JPEG cut short, said the same way wherever it is found.
+QString jpeg_incomplete_text(std::size_t size);
 
 // `bytesused` and `flags` as the camera returned them with the buffer; `length`: the size of the
 // buffer as mapped, which no read may pass.

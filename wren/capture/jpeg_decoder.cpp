@@ -11,7 +11,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "wren/capture/jpeg_markers.h"
+#include "wren/capture/jpeg_fill.h"
 
 namespace wren::capture {
 namespace {
@@ -21,8 +21,31 @@ bool harmless(int code) {
   return code == JWRN_ADOBE_XFORM || code == JWRN_JFIF_MAJOR || code == JWRN_BOGUS_ICC;
 }
 
-QString incomplete_text(std::size_t size) {
-  return QStringLiteral("the JPEG data is incomplete (%1 bytes)").arg(size);
+// What libjpeg found, in Chinese for the kinds of damage a camera's frames have; libjpeg's own
+// words for the rest.
+QString damage_text(const jpeg_error_mgr& m, const char* message) {
+  switch (m.msg_code) {
+    case JWRN_EXTRANEOUS_DATA:
+      return QStringLiteral("标记 0x%1 前多出 %2 字节")
+          .arg(m.msg_parm.i[1] & 0xFF, 2, 16, QLatin1Char('0'))
+          .arg(m.msg_parm.i[0]);
+    case JWRN_HUFF_BAD_CODE:
+      return QStringLiteral("有 Huffman 表里没有的编码");
+    case JWRN_MUST_RESYNC:
+      return QStringLiteral("重启标记错乱");
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+    case JERR_BAD_PROGRESSION:
+      return QStringLiteral("扫描的排列不对");
+    case JERR_NO_QUANT_TABLE:
+      return QStringLiteral("缺少量化表");
+    case JERR_NO_HUFF_TABLE:
+      return QStringLiteral("缺少 Huffman 表");
+    case JERR_BAD_HUFF_TABLE:
+      return QStringLiteral("Huffman 表有误");
+    default:
+      return QStringLiteral("libjpeg：") + QString::fromLatin1(message);
+  }
 }
 
 // The data ran out: cut short, or under a header of a larger picture.
@@ -40,11 +63,12 @@ struct JpegDecoder::State {
   // A frame of several scans: the bit down to which each coefficient of each component came
   // (the last refinement brings bit 0); -1: not yet.
   signed char bits[MAX_COMPONENTS][DCTSIZE2] = {};
-  // The frame being decoded, and its markers once a warning needs them.
+  // The frame being decoded, and its fill once a warning needs it.
   const std::uint8_t* frame = nullptr;
   std::size_t frame_size = 0;
-  std::vector<JpegMarker> markers;
-  bool markers_read = false;
+  int width = 0, height = 0;
+  JpegFill fill;
+  bool fill_read = false;
   std::size_t next_marker = 0;  // the first whose fill no warning has counted yet
 
   static State* of(j_common_ptr c) { return reinterpret_cast<State*>(c->err); }
@@ -66,28 +90,31 @@ struct JpegDecoder::State {
 
   // libjpeg skipped bytes before a marker: padding when they are fill, which cameras send, but
   // image data left over when the frame holds more than its picture (a packet that came twice,
-  // data coded with tables the frame does not bring). libjpeg says how many and before which
-  // marker, and may count bytes skipped silently before earlier restart markers too; so the
-  // count is held against the fill before each marker since the last such warning. The marker
-  // is the first at or after where libjpeg stopped reading.
+  // data coded with tables the frame does not bring). Whether the data of every interval up to
+  // that marker ends with only fill after it is found by walking the frame (see jpeg_fill.h).
+  // libjpeg also says how many bytes it skipped, counting bytes skipped silently before earlier
+  // restart markers too, and leaving out zeros it had read ahead at a scan's end; so that count
+  // must not pass the zeros of the fill before each marker since the last such warning. The
+  // marker is the first at or after where libjpeg stopped reading.
   bool only_fill_skipped() {
-    if (!markers_read) {
-      markers = jpeg_markers(frame, frame_size);
-      markers_read = true;
+    if (!fill_read) {
+      fill = jpeg_fill(frame, frame_size, width, height);
+      fill_read = true;
     }
+    const std::vector<JpegFillMarker>& markers = fill.markers;
     const auto skipped = std::size_t(std::max(0, mgr.msg_parm.i[0]));
     const auto code = static_cast<std::uint8_t>(mgr.msg_parm.i[1]);
     // Past the frame's data, libjpeg reads an end marker of its own.
     const std::uint8_t* read = d.src->next_input_byte;
     if (std::less<>()(read, frame) || std::less<>()(frame + frame_size, read)) return false;
     const auto at = std::size_t(read - frame);
-    std::size_t fill = 0;
+    std::size_t counted = 0;
     for (; next_marker < markers.size(); ++next_marker) {
-      const JpegMarker& m = markers[next_marker];
-      fill += m.fill;
+      const JpegFillMarker& m = markers[next_marker];
+      counted += m.counted;
       if (m.at >= at) {
         ++next_marker;
-        return m.code == code && skipped <= fill;
+        return m.code == code && skipped <= counted;
       }
     }
     return false;
@@ -138,10 +165,10 @@ FrameFault JpegDecoder::decode(const std::uint8_t* bytes, std::size_t size, int 
   // leaks nothing.
   if (setjmp(s.jump)) {
     return fail(s.fault, s.fault == FrameFault::JpegIncomplete
-                             ? incomplete_text(size)
-                             : QStringLiteral("the JPEG data is damaged (%1 bytes): %2")
+                             ? jpeg_incomplete_text(size)
+                             : QStringLiteral("JPEG 数据已损坏（%1 字节）：%2")
                                    .arg(size)
-                                   .arg(QString::fromLatin1(s.message)));
+                                   .arg(damage_text(s.mgr, s.message)));
   }
   // A decompressor of its own for each frame: libjpeg keeps the tables a frame brings for the
   // frames after it, and a frame that brings none must not be decoded with another's. For
@@ -149,7 +176,9 @@ FrameFault JpegDecoder::decode(const std::uint8_t* bytes, std::size_t size, int 
   // without quantization tables it stops.
   s.frame = bytes;
   s.frame_size = size;
-  s.markers_read = false;
+  s.width = width;
+  s.height = height;
+  s.fill_read = false;
   s.next_marker = 0;
   d.err = &s.mgr;
   jpeg_create_decompress(&d);
@@ -157,7 +186,7 @@ FrameFault JpegDecoder::decode(const std::uint8_t* bytes, std::size_t size, int 
   jpeg_mem_src(&d, bytes, static_cast<unsigned long>(size));
   jpeg_read_header(&d, TRUE);
   if (d.image_width != JDIMENSION(width) || d.image_height != JDIMENSION(height)) {
-    return fail(FrameFault::JpegSize, QStringLiteral("the JPEG is %1 x %2, not %3 x %4")
+    return fail(FrameFault::JpegSize, QStringLiteral("JPEG 图像是 %1 x %2，不是 %3 x %4")
                                           .arg(d.image_width)
                                           .arg(d.image_height)
                                           .arg(width)
@@ -174,11 +203,11 @@ FrameFault JpegDecoder::decode(const std::uint8_t* bytes, std::size_t size, int 
     for (auto& b : s.bits) std::fill(b, b + DCTSIZE2, -1);
     s.note_scan();
     for (int r; (r = jpeg_consume_input(&d)) != JPEG_REACHED_EOI;) {
-      if (r == JPEG_SUSPENDED) return fail(FrameFault::JpegIncomplete, incomplete_text(size));
+      if (r == JPEG_SUSPENDED) return fail(FrameFault::JpegIncomplete, jpeg_incomplete_text(size));
       if (r == JPEG_REACHED_SOS) s.note_scan();
     }
     if (!s.every_coefficient_whole())
-      return fail(FrameFault::JpegIncomplete, incomplete_text(size));
+      return fail(FrameFault::JpegIncomplete, jpeg_incomplete_text(size));
     jpeg_start_output(&d, d.input_scan_number);
   }
   const std::size_t row = std::size_t(width) * 3;
@@ -188,7 +217,7 @@ FrameFault JpegDecoder::decode(const std::uint8_t* bytes, std::size_t size, int 
     const JDIMENSION n = left < 16 ? left : 16;
     for (JDIMENSION i = 0; i < n; ++i) rows[i] = rgb + (d.output_scanline + i) * row;
     if (jpeg_read_scanlines(&d, rows, n) == 0)
-      return fail(FrameFault::JpegIncomplete, incomplete_text(size));
+      return fail(FrameFault::JpegIncomplete, jpeg_incomplete_text(size));
   }
   if (scans) jpeg_finish_output(&d);
   // Reads on to the end marker, so that a frame cut right before it is no whole frame either.

@@ -42,6 +42,14 @@ int bufferless_ioctl(void* priv, int, unsigned long request, void* arg) {
   return -1;
 }
 
+// Why libv4lconvert could not convert a frame, with its own words where it has any.
+QString converter_text(v4lconvert_data* data) {
+  const char* why = v4lconvert_get_error_message(data);
+  const QString own = QString::fromLocal8Bit(why ? why : "").trimmed();
+  return own.isEmpty() ? QStringLiteral("画面数据不足")
+                       : QStringLiteral("libv4lconvert 无法转换：") + own;
+}
+
 const libv4l_dev_ops* bufferless_ops() {
   static const libv4l_dev_ops ops = [] {
     libv4l_dev_ops o{};
@@ -109,10 +117,10 @@ bool PixelConverter::to_rgb(const SourceFormat& src, const std::uint8_t* bytes, 
     if (fault) *fault = FrameFault::Unconverted;
     return false;
   };
-  if (!data_) return fail(QStringLiteral("the pixel converter could not be created"));
-  if (src.width <= 0 || src.height <= 0) return fail(QStringLiteral("empty frame"));
+  if (!data_) return fail(QStringLiteral("无法创建像素转换器"));
+  if (src.width <= 0 || src.height <= 0) return fail(QStringLiteral("画面是空的"));
   if (!size_converts(src.fourcc, src.width, src.height))
-    return fail(QStringLiteral("%1 x %2 %3 does not convert")
+    return fail(QStringLiteral("%1 x %2 %3 的画面无法转换")
                     .arg(src.width)
                     .arg(src.height)
                     .arg(fourcc_text(src.fourcc)));
@@ -124,10 +132,10 @@ bool PixelConverter::to_rgb(const SourceFormat& src, const std::uint8_t* bytes, 
 
   int bytes_per_line = effective_line(src);
   if (const std::size_t whole = frame_bytes(src)) {
-    if (size < whole) return fail(QStringLiteral("short frame"));
+    if (size < whole) return fail(QStringLiteral("画面数据不足"));
     size = whole;  // libv4lconvert reads no more than a whole frame
   }
-  if (size > std::size_t(INT_MAX)) return fail(QStringLiteral("frame too large"));
+  if (size > std::size_t(INT_MAX)) return fail(QStringLiteral("画面太大"));
   std::uint32_t size_image = static_cast<std::uint32_t>(size);
 
   // Rows padded beyond their pixels are packed first.
@@ -165,8 +173,7 @@ bool PixelConverter::to_rgb(const SourceFormat& src, const std::uint8_t* bytes, 
   const int n = v4lconvert_convert(data_, &from, &to, const_cast<unsigned char*>(bytes),
                                    static_cast<int>(size), dst, static_cast<int>(room));
   if (n < row * src.height) {
-    const char* why = v4lconvert_get_error_message(data_);
-    return fail(QString::fromLocal8Bit(why && *why ? why : "short frame").trimmed());
+    return fail(converter_text(data_));
   }
   hand_over(src, out);
   return true;
@@ -200,8 +207,7 @@ bool PixelConverter::jpeg_to_rgb(const SourceFormat& src, const std::uint8_t* by
   if (mend && v4lconvert_convert(data_, &rgb, &rgb, rows_.data(), static_cast<int>(whole),
                                  reinterpret_cast<unsigned char*>(spare_.data()),
                                  static_cast<int>(whole)) < static_cast<int>(whole)) {
-    const char* text = v4lconvert_get_error_message(data_);
-    if (error) *error = QString::fromLocal8Bit(text && *text ? text : "short frame").trimmed();
+    if (error) *error = converter_text(data_);
     if (fault) *fault = FrameFault::Unconverted;
     return false;
   }

@@ -13,9 +13,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <thread>
 
+#include "wren/capture/device_errors.h"
 #include "wren/capture/frame_check.h"
 
 namespace wren::capture {
@@ -32,10 +31,19 @@ constexpr int kInterruptedRetries = 8;
 // A camera that wakes the program without a frame to hand over is looked at again after a
 // pause, not at once; when that goes on this long, it counts as a failing call.
 constexpr int kPauseMs = 10, kUnreadyLimitMs = 1000;
+// A camera may say it takes longer for a frame; a frame older than this is never taken as one
+// of now.
+constexpr Moment kLongestInterval = std::chrono::seconds(1);
 
 QString node_path(int n) { return QStringLiteral("/dev/video%1").arg(n); }
 
-QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString errno_text() { return device_error_text(errno); }
+
+// A call that failed, named by what it was for: "无法读取画面格式（VIDIOC_G_FMT）：…".
+QString call_text(const char* what, const char* call, const QString& why) {
+  return QStringLiteral("%1（%2）：%3")
+      .arg(QString::fromUtf8(what), QString::fromLatin1(call), why);
+}
 
 QString fixed_text(const __u8* s, std::size_t n) {
   return QString::fromUtf8(reinterpret_cast<const char*>(s),
@@ -103,14 +111,14 @@ int V4l2Device::xioctl(unsigned long request, void* arg) const {
 bool V4l2Device::connect(QString* error) {
   const int fd = ::open(QFile::encodeName(node_).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (error) *error = node_ + QStringLiteral(": ") + errno_text();
+    if (error) *error = node_ + QStringLiteral("：") + errno_text();
     return false;
   }
   // Our own converter turns frames into RGB, so libv4l2 passes the device's formats through.
   fd_ = v4l2_fd_open(fd, V4L2_DISABLE_CONVERSION);
   if (fd_ < 0) {
     ::close(fd);
-    if (error) *error = node_ + QStringLiteral(": ") + errno_text();
+    if (error) *error = node_ + QStringLiteral("：") + errno_text();
     return false;
   }
   converter_ = std::make_unique<PixelConverter>(fd_);
@@ -119,7 +127,7 @@ bool V4l2Device::connect(QString* error) {
 
 bool V4l2Device::convertible_or_refused(QString* error) {
   if (ensure_convertible_format()) return true;
-  if (error) *error = node_ + QStringLiteral(": no format of the camera converts to RGB");
+  if (error) *error = node_ + QStringLiteral("：摄像头没有能转换成 RGB 的画面格式");
   return false;
 }
 
@@ -169,7 +177,7 @@ bool V4l2Device::read_format(QString* error) {
   v4l2_format f{};
   f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   if (xioctl(VIDIOC_G_FMT, &f) < 0) {
-    if (error) *error = QStringLiteral("VIDIOC_G_FMT: ") + errno_text();
+    if (error) *error = call_text("无法读取画面格式", "VIDIOC_G_FMT", errno_text());
     return false;
   }
   fourcc_ = f.fmt.pix.pixelformat;
@@ -185,8 +193,8 @@ SourceFormat V4l2Device::source_format() const {
 }
 
 bool V4l2Device::start_stream(QString* error) {
-  auto fail = [&](const char* what) {
-    if (error) *error = QString::fromLatin1(what) + QStringLiteral(": ") + errno_text();
+  auto fail = [&](const char* call) {
+    if (error) *error = call_text("无法开始采集", call, errno_text());
     stop_stream(false);
     return false;
   };
@@ -212,8 +220,11 @@ bool V4l2Device::start_stream(QString* error) {
   streaming_ = true;
   held_ = -1;
   failures_ = 0;
-  delivered_ = held_number_ = frame_number_ = 0;
+  delivered_ = drops_ = 0;
+  last_drop_.clear();
+  lags_seen_ = 0;
   reported_faults_ = 0;
+  read_interval();
   notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
   QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { frame_ready(); });
   report_streaming();
@@ -224,7 +235,19 @@ void V4l2Device::report_streaming() {
   if (status)
     status(
         kStreamStatus,
-        QStringLiteral("Streaming %1 x %2 %3").arg(width_).arg(height_).arg(fourcc_text(fourcc_)));
+        QStringLiteral("正在采集：%1 x %2 %3").arg(width_).arg(height_).arg(fourcc_text(fourcc_)));
+}
+
+// The interval the camera says it takes for a frame at the format it streams in.
+void V4l2Device::read_interval() {
+  interval_ = Moment(0);
+  v4l2_streamparm parm{};
+  parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  if (xioctl(VIDIOC_G_PARM, &parm) < 0 || !(parm.parm.capture.capability & V4L2_CAP_TIMEPERFRAME))
+    return;
+  const v4l2_fract f = parm.parm.capture.timeperframe;
+  if (f.numerator == 0 || f.denominator == 0) return;
+  interval_ = std::min(kLongestInterval, Moment(std::chrono::seconds(f.numerator)) / f.denominator);
 }
 
 void V4l2Device::stop_stream(bool report) {
@@ -245,7 +268,7 @@ void V4l2Device::stop_stream(bool report) {
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     xioctl(VIDIOC_STREAMOFF, &type);
     streaming_ = false;
-    if (report && status) status(kStreamStatus, QStringLiteral("Stream stopped"));
+    if (report && status) status(kStreamStatus, QStringLiteral("采集已停止"));
   }
   for (const Buffer& b : buffers_) v4l2_munmap(b.start, b.length);
   if (!buffers_.empty()) {
@@ -263,6 +286,7 @@ void V4l2Device::frame_ready() {
   b.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   b.memory = V4L2_MEMORY_MMAP;
   if (xioctl(VIDIOC_DQBUF, &b) < 0) return errno == EAGAIN ? not_ready() : call_failed(errno);
+  const Moment sent = sent_time(b);
   unready_.invalidate();
   if (queued_ > 0) --queued_;
   ++delivered_;
@@ -283,7 +307,37 @@ void V4l2Device::frame_ready() {
   release_held();
   if (!streaming_) return;  // a buffer that could not be given back ended the stream
   hold(b.index, check.used);
+  held_sent_ = sent;
   if (frame_arrived) frame_arrived();
+}
+
+// When the camera sent a frame. Dequeued at once, a frame was sent when it is dequeued; but one
+// that waited in the driver (the program busy, or the camera answering EAGAIN while it held
+// frames) was sent long before. A driver that stamps its buffers on the monotonic clock says
+// when: at the start of the frame, for most, up to a frame before it arrives, or with an offset
+// of its own. So the stamp is taken with the least lag that the latest frames had from stamp to
+// dequeue: an old frame shows its age, a driver's offset cancels out, and no frame counts as
+// sent later than it was dequeued.
+Moment V4l2Device::sent_time(const v4l2_buffer& b) {
+  const Moment dequeued = monotonic_now();
+  if ((b.flags & V4L2_BUF_FLAG_TIMESTAMP_MASK) != V4L2_BUF_FLAG_TIMESTAMP_MONOTONIC)
+    return dequeued;
+  const Moment stamp =
+      std::chrono::seconds(b.timestamp.tv_sec) + std::chrono::microseconds(b.timestamp.tv_usec);
+  lags_[lags_seen_++ % lags_.size()] = std::max(Moment(0), dequeued - stamp);
+  const auto latest = lags_.begin() + std::ptrdiff_t(std::min(lags_seen_, lags_.size()));
+  return std::min(dequeued, stamp + *std::min_element(lags_.begin(), latest));
+}
+
+// Takes every frame the driver holds now, without waiting: the newest is then the one held.
+void V4l2Device::drain() {
+  for (std::size_t i = 0; i <= buffers_.size() && streaming_ && !retry_.isActive(); ++i) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return;
+    const std::uint64_t before = delivered_;
+    frame_ready();
+    if (delivered_ == before) return;
+  }
 }
 
 // Woken without a frame: a wait for the next poll, so that a camera that keeps saying it has
@@ -301,8 +355,7 @@ void V4l2Device::not_ready() {
 
 void V4l2Device::call_failed(int error_number) {
   if (retry_.isActive()) return;  // one retry makes every failed call again
-  const QString why =
-      node_ + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error_number));
+  const QString why = node_ + QStringLiteral("：") + device_error_text(error_number);
   // A camera that was unplugged is gone for good; any other failure may pass.
   if (error_number != ENODEV && failures_ < kRetries) {
     ++failures_;
@@ -311,7 +364,7 @@ void V4l2Device::call_failed(int error_number) {
     retry_.start(kRetryDelayMs);
     if (status)
       status(kStreamStatus,
-             why + QStringLiteral("; trying again (%1 of %2)").arg(failures_).arg(kRetries));
+             why + QStringLiteral("；正在重试（第 %1 次，共 %2 次）").arg(failures_).arg(kRetries));
     return;
   }
   const bool retried = failures_ > 0;
@@ -319,7 +372,8 @@ void V4l2Device::call_failed(int error_number) {
   // no current picture.
   stop_stream(false);
   frame_ = Frame();
-  if (error) error(kDeviceError, retried ? why + QStringLiteral("; the stream has stopped") : why);
+  if (error) error(kDeviceError, retried ? why + QStringLiteral("；采集已停止") : why);
+  if (stream_ended) stream_ended();
 }
 
 void V4l2Device::retry() {
@@ -351,7 +405,6 @@ bool V4l2Device::requeue(unsigned index) {
 
 void V4l2Device::hold(unsigned index, std::size_t bytes) {
   held_bytes_ = bytes;
-  held_number_ = delivered_;
   if (queued_ > 0) {
     held_ = int(index);
     return;
@@ -378,7 +431,7 @@ bool V4l2Device::convert_held() {
   QString why;
   FrameFault fault = FrameFault::None;
   const bool ok = converter_->to_rgb(source_format(), bytes, held_bytes_, &frame_, &why, &fault);
-  if (ok) frame_number_ = held_number_;
+  if (ok) frame_sent_ = held_sent_;
   if (!ok) report_dropped(fault, why);
   if (held >= 0) requeue(unsigned(held));
   return ok && !frame_.empty();
@@ -386,7 +439,7 @@ bool V4l2Device::convert_held() {
 
 void V4l2Device::report_dropped(FrameFault fault, const QString& why) {
   ++drops_;
-  last_drop_ = QStringLiteral("Frame dropped: ") + why;
+  last_drop_ = QStringLiteral("丢弃了一帧画面：") + why;
   const unsigned bit = 1u << unsigned(fault);
   if (reported_faults_ & bit) return;
   reported_faults_ |= bit;
@@ -398,30 +451,12 @@ const Frame* V4l2Device::current_frame() {
   return frame_.empty() ? nullptr : &frame_;
 }
 
-const Frame* V4l2Device::fresh_frame(int timeout_ms) {
-  QElapsedTimer clock;
-  clock.start();
-  const std::uint64_t drops = drops_;
-  for (;;) {
-    // The newest frame delivered, when it is good.
-    if (held_ != -1 && held_number_ == delivered_ && convert_held()) return &frame_;
-    if (held_ == -1 && !frame_.empty() && frame_number_ == delivered_ && delivered_ > 0)
-      return &frame_;
-    // A camera that fails has no frame to give now.
-    if (!streaming_ || retry_.isActive()) return nullptr;
-    const qint64 left = timeout_ms - clock.elapsed();
-    if (left <= 0) {
-      // Why nothing good came, even when that was said once already and the line cleared since.
-      if (drops_ != drops && error) error(kFormatError, last_drop_);
-      return nullptr;
-    }
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, int(left)) <= 0) continue;
-    const std::uint64_t before = delivered_;
-    frame_ready();
-    if (delivered_ == before && streaming_)
-      std::this_thread::sleep_for(std::chrono::milliseconds(kPauseMs));
-  }
+const Frame* V4l2Device::frame_sent_since(Moment since) {
+  drain();
+  // The newest good frame, when it is recent enough; an older one is no picture of now.
+  if (held_ != -1 && held_sent_ >= since) convert_held();
+  if (held_ == -1 && !frame_.empty() && frame_sent_ >= since) return &frame_;
+  return nullptr;
 }
 
 std::vector<FormatChoice> V4l2Device::formats() const {
@@ -471,7 +506,7 @@ bool V4l2Device::set_format(std::uint32_t fourcc, FrameSize size, QString* error
   const QString why = errno_text();
   // Whatever happened, stream again in the format the device now has, if its frames convert.
   const bool running = read_format(error) && convertible_or_refused(error) && start_stream(error);
-  if (!set && error) *error = QStringLiteral("VIDIOC_S_FMT: ") + why;
+  if (!set && error) *error = call_text("无法设置画面格式", "VIDIOC_S_FMT", why);
   return set && running;
 }
 
@@ -501,7 +536,7 @@ bool V4l2Device::set_input(int index, QString* error) {
   const bool set = xioctl(VIDIOC_S_INPUT, &i) == 0;
   const QString why = errno_text();
   const bool running = read_format(error) && convertible_or_refused(error) && start_stream(error);
-  if (!set && error) *error = QStringLiteral("VIDIOC_S_INPUT: ") + why;
+  if (!set && error) *error = call_text("无法切换视频输入", "VIDIOC_S_INPUT", why);
   return set && running;
 }
 
@@ -549,7 +584,7 @@ bool V4l2Device::set_control(std::uint32_t id, int value, QString* error) {
   if (fd_ < 0) return false;
   v4l2_control c{id, value};
   if (xioctl(VIDIOC_S_CTRL, &c) == 0) return true;
-  if (error) *error = QStringLiteral("VIDIOC_S_CTRL: ") + errno_text();
+  if (error) *error = call_text("无法设置画面控制", "VIDIOC_S_CTRL", errno_text());
   return false;
 }
 

@@ -5,16 +5,21 @@
 // converted (when the picture is shown or saved) or a newer good one replaces it; when holding
 // its buffer would leave the camera none to fill (a driver that grants one), its bytes are
 // copied and the buffer goes back at once. A buffer the camera does not take back, like a frame
-// it does not hand over, is tried again a few times before the stream is given up.
+// it does not hand over, is tried again a few times before the stream is given up. Each frame is
+// timed by when the camera sent it (see sent_time()), so that a snapshot can tell a frame of now
+// from one held from before.
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 #include "wren/capture/device.h"
 #include "wren/capture/frame_check.h"
 #include "wren/capture/pixel_converter.h"
+
+struct v4l2_buffer;
 
 namespace wren::capture {
 
@@ -27,7 +32,11 @@ class V4l2Device final : public Device {
   DriverCaps caps() const override { return {true, true, false}; }
   FrameSize image_size() const override { return {width_, height_}; }
   const Frame* current_frame() override;
-  const Frame* fresh_frame(int timeout_ms) override;
+  const Frame* frame_sent_since(Moment since) override;
+  Moment frame_interval() const override { return interval_; }
+  bool streaming() const override { return streaming_; }
+  std::uint64_t frames_dropped() const override { return drops_; }
+  QString last_drop() const override { return last_drop_; }
 
   std::vector<FormatChoice> formats() const override;
   std::uint32_t pixel_format() const override { return fourcc_; }
@@ -52,6 +61,9 @@ class V4l2Device final : public Device {
   void stop_stream(bool report);  // `report`: tell the status callback
   void report_streaming();
   void frame_ready();
+  void drain();
+  Moment sent_time(const v4l2_buffer& b);
+  void read_interval();
   void not_ready();
   void call_failed(int error_number);
   void retry();
@@ -75,14 +87,19 @@ class V4l2Device final : public Device {
   unsigned queued_ = 0;             // buffers the camera holds to fill
   std::vector<unsigned> unqueued_;  // buffers it did not take back, for the next retry
   Frame frame_;                     // the newest frame converted
+  Moment frame_sent_{};             // when the camera sent it
   // The newest good frame not yet converted: the buffer's index, or kHeldCopy for its bytes in
   // held_copy_; -1: none.
   static constexpr int kHeldCopy = -2;
   int held_ = -1;
   std::vector<std::uint8_t> held_copy_;
   std::size_t held_bytes_ = 0;
-  // Frames dequeued since the stream started, and which of them is held and converted.
-  std::uint64_t delivered_ = 0, held_number_ = 0, frame_number_ = 0;
+  Moment held_sent_{};
+  std::uint64_t delivered_ = 0;  // frames dequeued
+  Moment interval_{};            // the camera's frame interval; 0: it does not say
+  // How much later than their stamps the latest frames were dequeued (see sent_time()).
+  std::array<Moment, 32> lags_{};
+  std::size_t lags_seen_ = 0;
   int failures_ = 0;  // calls failed in a row
   QTimer retry_;
   QTimer pause_;                  // after a wake-up without a frame

@@ -155,6 +155,14 @@ std::vector<DeviceConfig> parse_config(const std::string& text, std::string* err
       d.eio_after = unsigned(std::stoul(value));
     } else if (key == "eio_count") {
       d.eio_count = unsigned(std::stoul(value));
+    } else if (key == "numbered") {
+      d.numbered = yes(value);
+    } else if (key == "frame_log") {
+      d.frame_log = value;
+    } else if (key == "quiet_after") {
+      d.quiet_after = unsigned(std::stoul(value));
+    } else if (key == "quiet_ms") {
+      d.quiet_ms = unsigned(std::stoul(value));
     } else if (key == "fps") {
       d.fps = unsigned(std::stoul(value));
       if (d.fps == 0) d.fps = 1;

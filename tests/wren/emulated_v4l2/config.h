@@ -12,6 +12,11 @@
 //   fps = 30
 //   buffers = 1                VIDIOC_REQBUFS grants at most that many buffers (default 8)
 //   kind = metadata            a camera's metadata node: no video capture
+//   numbered = yes             each frame shows its number (its sequence; see paint_number)
+//   frame_log = /path          each frame filled is written there: "<sequence> <timestamp>",
+//                              the timestamp in microseconds of CLOCK_MONOTONIC, as the buffer's
+//   quiet_after = 20           after that many frames the camera sends nothing, without an
+//   quiet_ms = 1500            error, for that long (default: for good), then goes on
 //
 // Frames that a broken camera sends, from frame `spoil_from` on (counted from 0; default 0):
 //   bytesused = 100            each says it holds that many bytes (0 ... 4294967295), or
@@ -73,6 +78,9 @@ struct DeviceConfig {
   unsigned lose_after = 0;  // 0: never
   unsigned fps = 30;
   unsigned max_buffers = 8;
+  bool numbered = false;
+  std::string frame_log;
+  unsigned quiet_after = 0, quiet_ms = 0;  // 0: never quiet; for good
 
   enum class Used { Frame, Number, Short, Luma, Beyond };
   Used bytesused = Used::Frame;

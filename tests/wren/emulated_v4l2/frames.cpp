@@ -109,8 +109,11 @@ std::uint32_t size_image(std::uint32_t fourcc, std::uint32_t w, std::uint32_t h,
 }
 
 std::vector<std::uint8_t> camera_frame(const DeviceConfig& config, std::uint32_t fourcc,
-                                       std::uint32_t w, std::uint32_t h) {
-  if (compressed(fourcc)) return pattern_jpeg(w, h, {.optimised = config.jpeg_no_huffman});
+                                       std::uint32_t w, std::uint32_t h, std::int64_t number) {
+  if (compressed(fourcc))
+    return pattern_jpeg(w, h, {.optimised = config.jpeg_no_huffman, .number = number});
+  std::vector<std::uint8_t> picture = pattern_rgb(w, h);
+  if (number >= 0) paint_number(picture, w, std::uint32_t(number));
   const std::uint32_t padding = config.padding;
   const std::uint32_t bpl = bytes_per_line(fourcc, w, padding);
   std::vector<std::uint8_t> out(size_image(fourcc, w, h, padding), kJunk);
@@ -120,8 +123,8 @@ std::vector<std::uint8_t> camera_frame(const DeviceConfig& config, std::uint32_t
   for (std::uint32_t y = 0; y < h; ++y) {
     std::uint8_t* row = out.data() + std::size_t(y) * bpl;
     for (std::uint32_t x = 0; x < w; ++x) {
-      std::uint8_t rgb[3], Y, U, V;
-      pattern_pixel(x, y, w, h, rgb);
+      const std::uint8_t* rgb = picture.data() + (std::size_t(y) * w + x) * 3;
+      std::uint8_t Y, U, V;
       to_yuv(rgb, &Y, &U, &V);
       std::uint8_t* cell = chroma + std::size_t(y / 2) * cline;
       const bool first_of_cell = x % 2 == 0 && y % 2 == 0;

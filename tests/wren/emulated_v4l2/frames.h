@@ -24,9 +24,10 @@ std::uint32_t first_plane_size(std::uint32_t fourcc, std::uint32_t w, std::uint3
                                std::uint32_t padding);
 
 // The frame a camera sends while it is not broken; rows of uncompressed formats are
-// `bytes_per_line` long, the padding filled with junk.
+// `bytes_per_line` long, the padding filled with junk. `number`: painted in (see paint_number);
+// -1: none.
 std::vector<std::uint8_t> camera_frame(const DeviceConfig& config, std::uint32_t fourcc,
-                                       std::uint32_t w, std::uint32_t h);
+                                       std::uint32_t w, std::uint32_t h, std::int64_t number = -1);
 
 // The JPEG a broken camera sends in place of a w x h frame, as its jpeg_* keys say; empty when
 // they say nothing.

@@ -69,13 +69,13 @@ JpegBytes without_segments(const JpegBytes& jpeg, std::uint8_t marker) {
   return out;
 }
 
-JpegBytes padded_before_markers(const JpegBytes& jpeg, std::size_t n) {
+JpegBytes padded_before_markers(const JpegBytes& jpeg, std::size_t n, std::uint8_t fill) {
   JpegBytes out;
   out.reserve(jpeg.size() + 64 * n);
   std::size_t copied = 0;
   auto pad_at = [&](std::size_t i) {
     out.insert(out.end(), jpeg.begin() + copied, jpeg.begin() + i);
-    out.insert(out.end(), n, 0);
+    out.insert(out.end(), n, fill);
     copied = i;
   };
   walk(jpeg, [&](std::uint8_t marker, std::size_t i) {
@@ -124,19 +124,25 @@ struct Decoding {
   std::jmp_buf jump{};
   jpeg_decompress_struct d{};
   JpegBytes rgb;
+  std::vector<int> warnings;
 };
 
 [[noreturn]] void fail(j_common_ptr c) {
   std::longjmp(reinterpret_cast<Decoding*>(c->err)->jump, 1);
 }
 
+void note(j_common_ptr c, int level) {
+  if (level < 0) reinterpret_cast<Decoding*>(c->err)->warnings.push_back(c->err->msg_code);
+}
+
 }  // namespace
 
-JpegBytes decode_jpeg(const JpegBytes& jpeg) {
+JpegBytes decode_jpeg(const JpegBytes& jpeg, std::vector<int>* warnings) {
   const auto s = std::make_unique<Decoding>();
   jpeg_decompress_struct& d = s->d;
   d.err = jpeg_std_error(&s->mgr);
   s->mgr.error_exit = fail;
+  s->mgr.emit_message = note;
   if (setjmp(s->jump)) {
     jpeg_destroy_decompress(&d);
     return {};
@@ -153,6 +159,7 @@ JpegBytes decode_jpeg(const JpegBytes& jpeg) {
   }
   jpeg_finish_decompress(&d);
   jpeg_destroy_decompress(&d);
+  if (warnings) *warnings = std::move(s->warnings);
   return std::move(s->rgb);
 }
 

@@ -15,8 +15,9 @@ void set_jpeg_header_size(JpegBytes& jpeg, std::uint32_t w, std::uint32_t h);
 // tables, as many cameras leave the standard ones out), 0xDB (its quantization tables).
 JpegBytes without_segments(const JpegBytes& jpeg, std::uint8_t marker);
 
-// `n` zero bytes before each restart marker and before the end marker, as some cameras pad.
-JpegBytes padded_before_markers(const JpegBytes& jpeg, std::size_t n);
+// `n` bytes `fill` (zero bytes, or 0xFF) before each restart marker and before the end marker,
+// as some cameras pad.
+JpegBytes padded_before_markers(const JpegBytes& jpeg, std::size_t n, std::uint8_t fill = 0);
 
 // The `length` bytes from `at` on twice over, as when a USB packet of the frame arrives twice;
 // the frame as it was when they are not all inside it.
@@ -26,7 +27,7 @@ JpegBytes with_bytes_repeated(const JpegBytes& jpeg, std::size_t at, std::size_t
 JpegBytes cut_after_scans(const JpegBytes& jpeg, unsigned scans);
 
 // The frame decoded by libjpeg with its defaults, packed RGB, top row first; empty when
-// libjpeg stops at an error.
-JpegBytes decode_jpeg(const JpegBytes& jpeg);
+// libjpeg stops at an error. `warnings` receives the codes of the warnings it gave on the way.
+JpegBytes decode_jpeg(const JpegBytes& jpeg, std::vector<int>* warnings = nullptr);
 
 }  // namespace emulated_v4l2

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -530,18 +531,35 @@ void Node::produce() {
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::microseconds(1000000 / config_.fps);
   auto next = Clock::now() + period;
+  Clock::time_point quiet_until{};
+  bool quiet = false;
   Lock lock(mutex_);
   while (!stopping_ && !lost_) {
     if (changed_.wait_until(lock, next, [this] { return stopping_; })) break;
     next += period;
+    // Quiet: no frame, no error, as a camera that stalls or stops.
+    if (config_.quiet_after && produced_ >= config_.quiet_after && !quiet) {
+      quiet = true;
+      quiet_until = Clock::now() + std::chrono::milliseconds(config_.quiet_ms);
+    }
+    if (quiet && (config_.quiet_ms == 0 || Clock::now() < quiet_until)) continue;
     const std::uint32_t sequence = sequence_++;
     if (incoming_.empty()) continue;  // no buffer to fill: the frame is dropped
+    std::vector<std::uint8_t> numbered;
+    if (config_.numbered) {
+      lock.unlock();  // the program's calls go on while the frame is made
+      numbered = camera_frame(config_, fourcc_, width_, height_, sequence);
+      lock.lock();
+      if (stopping_ || lost_) break;
+      if (incoming_.empty()) continue;
+    }
     const unsigned index = incoming_.front();
     incoming_.pop_front();
     Buffer& b = buffers_[index];
     const bool spoilt = produced_++ >= config_.spoil_from;
-    const std::vector<std::uint8_t>& frame =
-        spoilt && !spoilt_frame_.empty() ? spoilt_frame_ : frame_;
+    const std::vector<std::uint8_t>& frame = spoilt && !spoilt_frame_.empty() ? spoilt_frame_
+                                             : config_.numbered               ? numbered
+                                                                              : frame_;
     const std::size_t n = std::min(frame.size(), b.length);
     std::memcpy(memory_ + b.offset, frame.data(), n);
     b.bytesused = std::uint32_t(n);
@@ -551,6 +569,7 @@ void Node::produce() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     b.timestamp = {now.tv_sec, now.tv_nsec / 1000};
+    log_frame(sequence, b.timestamp);
     b.queued = false;
     b.done = true;
     outgoing_.push_back(index);
@@ -562,6 +581,14 @@ void Node::produce() {
       for (const OpenFile* f : files_) signal(f);
       changed_.notify_all();
     }
+  }
+}
+
+void Node::log_frame(std::uint32_t sequence, const timeval& t) const {
+  if (config_.frame_log.empty()) return;
+  if (FILE* f = std::fopen(config_.frame_log.c_str(), "a")) {
+    std::fprintf(f, "%u %lld\n", sequence, (long long)t.tv_sec * 1000000 + t.tv_usec);
+    std::fclose(f);
   }
 }
 

@@ -90,6 +90,7 @@ class Node {
   bool failing_now();
   void fill_buffer(unsigned index, void* arg) const;
   void spoil(Buffer& b) const;
+  void log_frame(std::uint32_t sequence, const timeval& t) const;
   void free_buffers();
   void stop_stream(Lock& lock);
   void produce();
@@ -119,7 +120,7 @@ class Node {
   std::vector<std::uint8_t> frame_;
   std::vector<std::uint8_t> spoilt_frame_;  // a broken camera's JPEG; empty: frame_ again
   unsigned frames_delivered_ = 0;
-  unsigned produced_ = 0;                   // frames filled, for spoil_from
+  unsigned produced_ = 0;                   // frames filled, for spoil_from and quiet_after
   unsigned dequeued_ = 0, eio_failed_ = 0;  // for eio_after and eio_count
   std::uint32_t sequence_ = 0;
 };

@@ -27,6 +27,32 @@ std::vector<std::uint8_t> pattern_rgb(std::uint32_t w, std::uint32_t h) {
   return out;
 }
 
+namespace {
+
+constexpr std::uint32_t kBits = 16, kSquare = 16;
+constexpr std::uint8_t kLight = 232, kDark = 24;
+
+}  // namespace
+
+void paint_number(std::vector<std::uint8_t>& rgb, std::uint32_t w, std::uint32_t number) {
+  for (std::uint32_t bit = 0; bit < kBits; ++bit) {
+    const std::uint8_t v = (number >> (kBits - 1 - bit)) & 1 ? kLight : kDark;
+    for (std::uint32_t y = 0; y < kSquare; ++y)
+      for (std::uint32_t x = bit * kSquare; x < (bit + 1) * kSquare; ++x)
+        std::fill_n(rgb.begin() + (std::size_t(y) * w + x) * 3, 3, v);
+  }
+}
+
+std::uint32_t read_number(const std::uint8_t* rgb, std::uint32_t w) {
+  std::uint32_t number = 0;
+  for (std::uint32_t bit = 0; bit < kBits; ++bit) {
+    const std::uint8_t* centre =
+        rgb + (std::size_t(kSquare / 2) * w + bit * kSquare + kSquare / 2) * 3;
+    number = (number << 1) | (centre[1] > (kLight + kDark) / 2 ? 1 : 0);
+  }
+  return number;
+}
+
 std::vector<std::uint8_t> pattern_jpeg(std::uint32_t w, std::uint32_t h, const JpegMaking& making) {
   std::vector<std::uint8_t> rgb = pattern_rgb(w, h);
   if (making.mirrored)
@@ -35,6 +61,15 @@ std::vector<std::uint8_t> pattern_jpeg(std::uint32_t w, std::uint32_t h, const J
         std::swap_ranges(rgb.begin() + (std::size_t(y) * w + x) * 3,
                          rgb.begin() + (std::size_t(y) * w + x) * 3 + 3,
                          rgb.begin() + (std::size_t(y) * w + (w - 1 - x)) * 3);
+  if (making.textured) {
+    // The same grain every time: a fixed sequence, up to 12 either way of each component.
+    std::uint32_t seed = 12345;
+    for (std::uint8_t& v : rgb) {
+      seed = seed * 1103515245u + 12345u;
+      v = std::uint8_t(int(v) + int((seed >> 16) % 25) - 12);
+    }
+  }
+  if (making.number >= 0) paint_number(rgb, w, std::uint32_t(making.number));
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
   c.err = jpeg_std_error(&err);
@@ -50,8 +85,9 @@ std::vector<std::uint8_t> pattern_jpeg(std::uint32_t w, std::uint32_t h, const J
   jpeg_set_quality(&c, 95, TRUE);
   // Full-resolution colour (4:4:4): the block edges lie on JPEG block edges, so every pixel
   // decodes to its own colour, none smeared into its neighbour's.
-  for (int i = 0; i < c.num_components; ++i)
-    c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (!making.subsampled)
+    for (int i = 0; i < c.num_components; ++i)
+      c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   static const jpeg_scan_info kComponentScans[] = {{1, {0}, 0, DCTSIZE2 - 1, 0, 0},
                                                    {1, {1}, 0, DCTSIZE2 - 1, 0, 0},
                                                    {1, {2}, 0, DCTSIZE2 - 1, 0, 0}};
