@@ -7,10 +7,7 @@ namespace rt {
 namespace {
 
 // What a file's write, copy or rename meets on a salon's machine.
-const struct {
-  int number;
-  const char* text;
-} kTexts[] = {
+constexpr ErrnoText kTexts[] = {
     {ENOSPC, "磁盘空间不足"},
     {EDQUOT, "超出磁盘配额"},
     {EACCES, "没有访问权限"},
@@ -36,9 +33,10 @@ const struct {
 
 }  // namespace
 
-QString errno_text(int error_number) {
-  for (const auto& t : kTexts)
-    if (t.number == error_number) return QString::fromUtf8(t.text);
+QString errno_text(int error_number, std::span<const ErrnoText> own) {
+  for (const auto& texts : {own, std::span<const ErrnoText>(kTexts)})
+    for (const auto& t : texts)
+      if (t.number == error_number) return QString::fromUtf8(t.text);
   return QStringLiteral("系统错误%1: %2")
       .arg(error_number)
       .arg(QString::fromLocal8Bit(std::strerror(error_number)));

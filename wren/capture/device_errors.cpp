@@ -8,10 +8,7 @@ namespace wren::capture {
 namespace {
 
 // What a camera's driver answers when it cannot do what it is asked.
-const struct {
-  int number;
-  const char* text;
-} kTexts[] = {
+constexpr rt::ErrnoText kTexts[] = {
     {ENODEV, "摄像头已断开"},
     {ENXIO, "摄像头已断开"},
     {ENOENT, "没有这个摄像头"},
@@ -31,10 +28,6 @@ const struct {
 
 }  // namespace
 
-QString device_error_text(int error_number) {
-  for (const auto& t : kTexts)
-    if (t.number == error_number) return QString::fromUtf8(t.text);
-  return rt::errno_text(error_number);
-}
+QString device_error_text(int error_number) { return rt::errno_text(error_number, kTexts); }
 
 }  // namespace wren::capture
