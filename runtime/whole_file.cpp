@@ -259,6 +259,12 @@ bool has(const std::vector<QByteArray>& names, const char* name) {
   return std::find(names.begin(), names.end(), QByteArray(name)) != names.end();
 }
 
+// The integrity subsystem's hash and signature of the old bytes: wrong for the new ones (a file
+// appraised against them could no longer be read), and the kernel's own to write.
+bool describes_content(const QByteArray& name) {
+  return name == "security.ima" || name == "security.evm";
+}
+
 QString attribute_failure(const QByteArray& name, int error) {
   return QStringLiteral("无法保留文件的扩展属性%1: %2")
       .arg(QString::fromUtf8(name), errno_text(error));
@@ -278,6 +284,7 @@ bool keep_mode_and_attributes(const QByteArray& from, mode_t mode, int fd, QStri
     return failed(reason, attribute_failure(kAccessAcl, errno));
   if (::fchmod(fd, mode & 07777) != 0) return failed(reason, errno_text(errno));
   for (const QByteArray& name : names) {
+    if (describes_content(name)) continue;
     QByteArray value, mine;
     if (!fetch([&](char* b,
                    size_t s) { return ::lgetxattr(from.constData(), name.constData(), b, s); },

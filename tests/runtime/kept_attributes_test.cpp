@@ -144,24 +144,33 @@ TEST(KeptAttributes, AFolderDefaultAclDoesNotReachAReplacedFile) {
 
 // A child run as nobody (root passes every check): a file nobody may write through its ACL is
 // replaced, ACL and attribute kept (it becomes nobody's, who may not give it to root); a file
-// with an attribute nobody may not set (security.*) is refused and stays as it was.
+// with an attribute nobody may not set (security.*) is refused and stays as it was; the
+// integrity hash of the old bytes is not an attribute to keep, so it refuses nothing and is not
+// carried over to the new bytes.
 TEST(KeptAttributes, WhatCannotBeKeptRefusesTheWrite) {
   test::TempProgramFolder dir;
   for (const QString& f : {dir.path() + "..", dir.path(), dir.path() + "../home"})
     ASSERT_EQ(::chmod(name_of(f).constData(), 0777), 0);
   const QByteArray ini = "[database]\r\nserver_name=(embedded)\r\n";
-  const QString shared = dir.file("shared.ini"), labelled = dir.file("labelled.ini");
+  const QString shared = dir.file("shared.ini"), labelled = dir.file("labelled.ini"),
+                hashed = dir.file("hashed.ini");
   write(shared, ini);
   write(labelled, ini);
+  write(hashed, ini);
   if (!give_acl_and_attribute(shared)) GTEST_SKIP() << "no ACL or user attributes here";
   ASSERT_EQ(::chown(name_of(labelled).constData(), test::kNobody, test::kNobody), 0);
+  ASSERT_EQ(::chown(name_of(hashed).constData(), test::kNobody, test::kNobody), 0);
   if (!set_attribute(labelled, "security.salon", "kept by root"))
     GTEST_SKIP() << "no security attributes here";
+  const QByteArray old_hash = QByteArray::fromHex("0404") + QByteArray(32, '\x5a');
+  if (!set_attribute(hashed, "security.ima", old_hash) ||
+      !set_attribute(hashed, "security.evm", old_hash))
+    GTEST_SKIP() << "no integrity attributes here";
 
   const struct {
     QString file;
     bool written;
-  } cases[] = {{shared, true}, {labelled, false}};
+  } cases[] = {{shared, true}, {labelled, false}, {hashed, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.toStdString());
     const struct stat old = stat_of(c.file);
@@ -174,6 +183,11 @@ TEST(KeptAttributes, WhatCannotBeKeptRefusesTheWrite) {
     if (c.written) {
       EXPECT_EQ(read(c.file), "[database]\r\nserver_name=x\r\n");
       EXPECT_EQ(now.st_uid, test::kNobody);
+      if (c.file == hashed) {
+        EXPECT_NE(attribute(c.file, "security.ima"), old_hash);
+        EXPECT_NE(attribute(c.file, "security.evm"), old_hash);
+        continue;
+      }
       EXPECT_EQ(attribute(c.file, kAccessAcl), kNobodyMayWrite);
       EXPECT_EQ(attribute(c.file, "user.salon.origin"), "front desk");
       EXPECT_EQ(now.st_mode & 07777, 0660u);
@@ -184,7 +198,7 @@ TEST(KeptAttributes, WhatCannotBeKeptRefusesTheWrite) {
     }
   }
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-            (QStringList{"labelled.ini", "shared.ini"}));
+            (QStringList{"hashed.ini", "labelled.ini", "shared.ini"}));
 }
 
 }  // namespace
