@@ -32,7 +32,7 @@ TEST(Screenshot, StatusTextFitsItsBar) {
   f.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
   const QString texts[] = {
-      QStringLiteral("/dev/video0: Input/output error; trying again (1 of 3)"),
+      QStringLiteral("/dev/video0：摄像头读写出错；正在重试（第 1 次，共 3 次）"),
       QStringLiteral("预览：320 x 240，帧率 15 gjpqy"),
   };
   int n = 0;
